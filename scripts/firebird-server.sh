@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Starts the local Firebird server on loopback when it is not running, and makes sure the
+# login the tests use exists. Prints the shell assignments of QUELMIRA_TEST_FB_* for eval.
+# The tests' login is made here with a fresh random password at every run; the
+# administrator's password is never needed (the user is created through the embedded
+# engine while the server is down, or with the administrator's login the package wrote).
+set -euo pipefail
+user="${QUELMIRA_TEST_FB_USER:-quelmira_test}"
+password="${QUELMIRA_TEST_FB_PASSWORD:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}"
+security=/var/lib/firebird/3.0/system/security3.fdb
+sql="create or alter user $user password '$password'; grant create database to user $user; commit;"
+
+listening() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
+
+if listening; then
+  if [ -r /etc/firebird/3.0/SYSDBA.password ]; then
+    # shellcheck disable=SC1091
+    . /etc/firebird/3.0/SYSDBA.password
+    echo "$sql" | ISC_USER="$ISC_USER" ISC_PASSWORD="$ISC_PASSWORD" isql-fb -q "localhost:$security" >&2
+  else
+    echo "firebird-server.sh: the server runs but no administrator login is readable to create $user" >&2
+    exit 1
+  fi
+else
+  echo "$sql" | isql-fb -q -user SYSDBA "$security" >&2
+  chown -R firebird:firebird /var/lib/firebird/3.0/system
+  mkdir -p /run/firebird3.0 && chown firebird:firebird /run/firebird3.0
+  rm -f /run/firebird3.0/fb_guard
+  runuser -u firebird -- /usr/sbin/fbguard -daemon -forever -pidfile /run/firebird3.0/fbguard.pid
+  for _ in $(seq 1 50); do listening && break; sleep 0.2; done
+  listening || { echo "firebird-server.sh: the server did not start" >&2; exit 1; }
+fi
+echo "export QUELMIRA_TEST_FB_HOST=localhost QUELMIRA_TEST_FB_USER=$user QUELMIRA_TEST_FB_PASSWORD=$password"

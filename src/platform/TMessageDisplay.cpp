@@ -1,0 +1,94 @@
+#include "platform/TMessageDisplay.h"
+
+#include "platform/EAbort.h"
+#include "platform/TApplication.h"
+#include "platform/TMessageDialog.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+TMessageDisplay::Recorder& recorder()
+{
+    static TMessageDisplay::Recorder r;
+    return r;
+}
+}
+
+void TMessageDisplay::SetRecorder(Recorder r)
+{
+    recorder() = std::move(r);
+}
+
+void TMessageDisplay::show(Kind kind, const QString& caption, const QString& text)
+{
+    if (recorder()) {
+        recorder()(Request{kind, caption, text});
+        return;
+    }
+    if (kind == Kind::Beep) {
+        QApplication::beep();
+        return;
+    }
+    // The mouse capture is given up first, and the focus comes back afterwards.
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> active = QApplication::activeWindow();
+    TMessageDialog dialog(caption, text, kind == Kind::Message ? TMessageDialog::Icon::None : TMessageDialog::Icon::Error);
+    dialog.exec();
+    if (active)
+        active->activateWindow();
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
+}
+
+void TMessageDisplay::ShowMessage(const QString& text)
+{
+    show(Kind::Message, TApplication::Title(), text);
+}
+
+QString TMessageDisplay::ErrorDisplayText(const QString& message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void TMessageDisplay::ShowException(const std::exception& error) noexcept
+{
+    try {
+        if (dynamic_cast<const EAbort*>(&error))
+            return;
+        QString message;
+        if (auto* e = dynamic_cast<const Exception*>(&error))
+            message = e->Message;
+        else
+            message = QString::fromLocal8Bit(error.what());
+        show(Kind::ErrorDisplay, TApplication::Title(), ErrorDisplayText(message));
+    } catch (...) {
+        // The display itself must never let anything escape.
+    }
+}
+
+void TMessageDisplay::ShowCurrentException() noexcept
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        ShowException(e);
+    } catch (...) {
+        ShowException(Exception(QStringLiteral("Unknown error")));
+    }
+}
+
+void TMessageDisplay::ShowErrorDialog(const QString& text)
+{
+    show(Kind::ErrorDialog, QStringLiteral("Error"), text);
+}
+
+void TMessageDisplay::MessageBeep()
+{
+    show(Kind::Beep, QString(), QString());
+}
