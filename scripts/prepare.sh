@@ -6,7 +6,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUELMIRA_BUILD_DIR:-$here/build}"
 
 packages=(cmake g++ make pkg-config
-          qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core
+          qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-liberation
           firebird3.0-server firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
           xvfb xauth)
 missing=()

@@ -1,12 +1,80 @@
 #pragma once
 
+#include "platform/TCloseAction.h"
 #include "platform/TComponent.h"
+#include "platform/TShiftState.h"
 
+#include <QList>
 #include <QWidget>
+#include <functional>
 
-// A top-level window that is also the owner of its components.
+class QKeyEvent;
+class TWinControl;
+
+// A top-level window that is also the owner of its components. It runs the window's
+// event slots (creation, closing, key-down preview), the key-press and exit slots of its
+// controls, and moves the focus between its controls in tab order. Every slot is called
+// through RunHandler: an exception that escapes it goes to the default error display.
 class TForm : public QWidget, public TComponent {
     Q_OBJECT
 public:
-    explicit TForm(QWidget* parent = nullptr) : QWidget(parent), TComponent(nullptr) {}
+    enum TPosition { poDesigned, poDesktopCenter };
+
+    explicit TForm(QWidget* parent = nullptr);
+    ~TForm() override;
+
+    std::function<void(TObject* Sender)> OnCreate;
+    // Runs when the window is asked to close, with caHide proposed; caNone keeps it open.
+    std::function<void(TObject* Sender, TCloseAction& Action)> OnClose;
+    // With KeyPreview set, every key-down of the window, before the control with the focus
+    // (also when no control has it). Key is a virtual-key code (platform/VirtualKeys.h);
+    // setting it to 0 keeps the key from the control. Keys without a code are not passed.
+    std::function<void(TObject* Sender, quint16& Key, TShiftState Shift)> OnKeyDown;
+    bool KeyPreview = false;
+    // poDesktopCenter: centred on the desktop when first shown.
+    TPosition Position = poDesigned;
+
+    // The first form whose creation step ran and that still exists; closing it ends the
+    // program. Null when there is none.
+    static TForm* MainForm();
+
+    // The closing steps: OnClose with caHide proposed; caNone keeps the window open; any
+    // other answer on the main form asks the program to end (exit code 0) once the events
+    // already queued are handled, leaving the window on screen until then; another form is
+    // hidden. An exception from OnClose is shown and ends the close there. The close box and
+    // the window manager's close come here too.
+    void Close();
+
+    // The windowed control that holds the focus widget of this window, or null.
+    TWinControl* ActiveControl() const;
+    // Every windowed control of the window in tab order, depth first: the window's own
+    // controls by TabOrder, each followed at once by the list of the controls inside it.
+    QList<TWinControl*> TabList() const;
+    // Moves the focus forward (or backward) from the active control along the tab list,
+    // wrapping around, to the first control that is a tab stop and can take the focus; the
+    // active control itself is tried last. With no active control the walk starts at the
+    // first entry (backward: the last). The left control's OnExit has run when this
+    // returns; when no control qualifies the focus stays where it is.
+    void SelectNext(bool goForward = true);
+
+protected:
+    // The creation step, called by the derived window once its layout stands: runs
+    // OnCreate; an exception that escapes it is shown and creation goes on. The first form
+    // created becomes the main form.
+    void DoCreate();
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void setVisible(bool visible) override;
+    // Tab and Shift+Tab from any control of the window walk the tab list.
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    // Key preview and the focused control's key-press slot; true when the key is swallowed.
+    bool dispatchKey(QKeyEvent* event);
+    void focusMoved(QWidget* old, QWidget* now);
+
+    bool positioned_ = false;
 };

@@ -1,10 +1,39 @@
 #include "startup/Tfquelmira.h"
 
+#include "startup/brisdelpvpref.h"
+
 Tfquelmira* fquelmira = nullptr;
 
 Tfquelmira::Tfquelmira(QWidget* parent) : TForm(parent)
 {
+    // The program-wide reference is set before the layout is built and the creation
+    // handler runs, so it already refers to this window while they run.
     fquelmira = this;
+    brisdelpvpref::CreateComponents(*this);
+    DoCreate();
 }
 
-Tfquelmira::~Tfquelmira() = default;
+Tfquelmira::~Tfquelmira()
+{
+    if (fquelmira == this)
+        fquelmira = nullptr;
+}
+
+void Tfquelmira::FormClose(TObject* /*Sender*/, TCloseAction& Action)
+{
+    // The posting dataset CRepArticulos is closed here once the data layer provides it.
+    Action = caFree;
+}
+
+void Tfquelmira::SpeedButton2Click(TObject* /*Sender*/)
+{
+    Close();
+}
+
+void Tfquelmira::Enteratab(TObject* /*Sender*/, QChar& Key)
+{
+    if (Key == QChar(13)) {
+        Key = QChar(0);
+        SelectNext(true);
+    }
+}

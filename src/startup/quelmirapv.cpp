@@ -1,8 +1,34 @@
 #include "platform/TApplication.h"
+#include "platform/TMessageDisplay.h"
+#include "startup/Pictures.h"
+#include "startup/Tfquelmira.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <memory>
 
 int main(int argc, char** argv)
 {
     TApplication app(argc, argv);
     TApplication::SetTitle(QStringLiteral("Ravelda Prefijo"));
+    QApplication::setApplicationVersion(QStringLiteral("2022.1.0.0"));
+    // The window has no icon of its own: it shows the program's.
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(Pictures::MAINICON())));
+    // Only closing the main window ends the program (its closing steps decide).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::unique_ptr<Tfquelmira> window;
+    try {
+        window = std::make_unique<Tfquelmira>();
+    } catch (...) {
+        // The window itself could not be built: say why and end before anything is shown.
+        TMessageDisplay::ShowCurrentException();
+        return 1;
+    }
+    window->show();
+    app.exec();
+    // Program end: the window goes with everything it owns.
+    window.reset();
     return 0;
 }

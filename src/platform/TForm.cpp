@@ -1,0 +1,207 @@
+#include "platform/TForm.h"
+
+#include "platform/RunHandler.h"
+#include "platform/TWinControl.h"
+#include "platform/VirtualKeys.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QScreen>
+
+namespace {
+TForm*& mainForm()
+{
+    static TForm* form = nullptr;
+    return form;
+}
+
+// The character a key types, as a key-press slot receives it: Enter (main or keypad) types
+// a carriage return, with Ctrl a line feed, and nothing with Alt.
+QChar typedCharacter(const QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (event->modifiers() & Qt::AltModifier)
+            return QChar();
+        return QChar((event->modifiers() & Qt::ControlModifier) ? 10 : 13);
+    }
+    const QString text = event->text();
+    return text.size() == 1 ? text.front() : QChar();
+}
+
+void appendTabList(const QWidget* parent, QList<TWinControl*>& list)
+{
+    for (TWinControl* control : TWinControl::Controls(parent)) {
+        list.append(control);
+        appendTabList(control->Widget(), list);
+    }
+}
+}
+
+TForm::TForm(QWidget* parent) : QWidget(parent), TComponent(nullptr)
+{
+    // Keys reach the application's filters before any widget: that is where the window
+    // previews them for the control that has the focus.
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, &TForm::focusMoved);
+}
+
+TForm::~TForm()
+{
+    // The widgets below still change the focus while Qt destroys them: stop listening first.
+    qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    if (mainForm() == this)
+        mainForm() = nullptr;
+}
+
+TForm* TForm::MainForm()
+{
+    return mainForm();
+}
+
+void TForm::DoCreate()
+{
+    if (OnCreate)
+        RunHandler([&] { OnCreate(this); });
+    if (!mainForm())
+        mainForm() = this;
+}
+
+void TForm::Close()
+{
+    TCloseAction action = caHide;
+    if (OnClose && !RunHandler([&] { OnClose(this, action); }))
+        return;
+    if (action == caNone)
+        return;
+    if (mainForm() == this) {
+        // The quit request goes behind the events already queued, which are still handled.
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    } else {
+        hide();
+    }
+}
+
+TWinControl* TForm::ActiveControl() const
+{
+    return TWinControl::ControlOf(focusWidget(), this);
+}
+
+QList<TWinControl*> TForm::TabList() const
+{
+    QList<TWinControl*> list;
+    appendTabList(this, list);
+    return list;
+}
+
+void TForm::SelectNext(bool goForward)
+{
+    const QList<TWinControl*> list = TabList();
+    const int count = static_cast<int>(list.size());
+    TWinControl* active = ActiveControl();
+    const int start = active ? static_cast<int>(list.indexOf(active)) : -1;
+    for (int step = 1; step <= count; ++step) {
+        int index;
+        if (start < 0)
+            index = goForward ? step - 1 : count - step;
+        else
+            index = ((goForward ? start + step : start - step) % count + count) % count;
+        TWinControl* candidate = list.at(index);
+        if (candidate->TabStop && candidate->CanFocus()) {
+            if (candidate != active)
+                candidate->Widget()->setFocus(goForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+bool TForm::event(QEvent* event)
+{
+    // Whenever the window becomes active with no control focused, the first control of the
+    // tab list that can take the focus gets it.
+    if (event->type() == QEvent::WindowActivate && !ActiveControl())
+        SelectNext(true);
+    return QWidget::event(event);
+}
+
+bool TForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this)
+        return false;
+    // Qt offers a key the focus widget leaves alone to its parents as well; only the first
+    // delivery, to the focus widget (or the window when none has it), is the key-down.
+    QWidget* first = focusWidget() ? focusWidget() : this;
+    if (widget != first)
+        return false;
+    return dispatchKey(static_cast<QKeyEvent*>(event));
+}
+
+bool TForm::dispatchKey(QKeyEvent* event)
+{
+    if (KeyPreview && OnKeyDown) {
+        quint16 key = VirtualKeys::FromQtKey(event->key());
+        if (key != 0) {
+            const TShiftState shift = VirtualKeys::ShiftStateFromQt(event->modifiers());
+            if (!RunHandler([&] { OnKeyDown(this, key, shift); }) || key == 0)
+                return true;
+        }
+    }
+    TWinControl* control = ActiveControl();
+    if (control && control->OnKeyPress) {
+        QChar character = typedCharacter(event);
+        if (!character.isNull()) {
+            if (!RunHandler([&] { control->OnKeyPress(control, character); }) || character.isNull())
+                return true;
+        }
+    }
+    return false;
+}
+
+void TForm::focusMoved(QWidget* old, QWidget* now)
+{
+    if (!now || now->window() != this)
+        return;
+    TWinControl* left = TWinControl::ControlOf(old, this);
+    if (left && left != TWinControl::ControlOf(now, this) && left->OnExit)
+        RunHandler([&] { left->OnExit(left); });
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    // The window is never closed by Qt itself: the closing steps decide what happens.
+    event->ignore();
+    Close();
+}
+
+void TForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    TWinControl::AlignControls(this, rect());
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible && !positioned_ && isWindow()) {
+        positioned_ = true;
+        if (Position == poDesktopCenter) {
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                // The whole window, frame included, is centred where the frame is known.
+                create();
+                QRect r = frameGeometry();
+                r.moveCenter(screen->geometry().center());
+                move(r.topLeft());
+            }
+        }
+    }
+    QWidget::setVisible(visible);
+}
+
+bool TForm::focusNextPrevChild(bool next)
+{
+    SelectNext(next);
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/TMessageDisplay.h"
+
+#include <QList>
+
+// While it lives, every message box, error display, error dialog and beep is recorded here
+// instead of being shown or sounded.
+class MessageRecorder {
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder&) = delete;
+    MessageRecorder& operator=(const MessageRecorder&) = delete;
+
+    QList<TMessageDisplay::Request> requests;
+    // The texts of the recorded requests of one kind, in order.
+    QStringList texts(TMessageDisplay::Kind kind) const;
+};
