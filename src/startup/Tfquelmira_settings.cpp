@@ -1,5 +1,6 @@
 #include "startup/Tfquelmira.h"
 
+#include "platform/TComboBox.h"
 #include "platform/TMessageDisplay.h"
 #include "platform/TRegistry.h"
 #include "startup/InstallationFiles.h"
@@ -11,6 +12,17 @@ QString installationFile(const QString& directory, const QString& name)
 {
     return directory + u'/' + name;
 }
+}
+
+void Tfquelmira::FormCreate(TObject* /*Sender*/)
+{
+
+    servidores_.clear();
+    const QString path = installationFile(diraplicacion(), QStringLiteral("SERVIDORES.cfg"));
+    servidores_ = InstallationFiles::ReadServerList(path);
+    Servidor->clear();
+    Servidor->addItems(servidores_);
+    Servidor->setCurrentIndex(0);
 }
 
 QString Tfquelmira::diraplicacion()

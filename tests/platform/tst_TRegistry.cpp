@@ -8,35 +8,9 @@
 namespace {
 const QString kKey = QStringLiteral("\\Software\\Talvik\\OrbelonERP2023");
 
-// Registry data as an export writes it: bytes in hexadecimal, comma-separated, broken
-// into lines that end in "\" after every 8 bytes.
-QString hexList(const QByteArray& bytes)
-{
-    QStringList items;
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        items.append(QStringLiteral("%1").arg(static_cast<uchar>(bytes.at(i)), 2, 16, QLatin1Char('0')));
-    QString out;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        out += items.at(i);
-        if (i + 1 < items.size())
-            out += (i % 8 == 7) ? QStringLiteral(",\\\r\n  ") : QStringLiteral(",");
-    }
-    return out;
-}
-
-QByteArray utf16le(const QString& text)
-{
-    QByteArray bytes;
-    for (QChar c : text) {
-        bytes.append(static_cast<char>(c.unicode() & 0xFF));
-        bytes.append(static_cast<char>(c.unicode() >> 8));
-    }
-    return bytes;
-}
-
 QByteArray withBomUtf16(const QByteArray& utf8Text)
 {
-    return QByteArray("\xFF\xFE") + utf16le(QString::fromUtf8(utf8Text));
+    return QByteArray("\xFF\xFE") + TestInstallation::Utf16Le(QString::fromUtf8(utf8Text));
 }
 
 QByteArray regedit4(const QString& text)
@@ -78,15 +52,15 @@ private slots:
         QTest::newRow("REG_SZ empty") << T::Export("\"Directorio\"=\"\"") << true << QString("") << none;
         QTest::newRow("REG_SZ blanks kept") << T::Export(T::TextValue(dir, " /opt/orbelon ")) << true << QString(" /opt/orbelon ") << none;
         QTest::newRow("REG_SZ unknown escape kept") << T::Export("\"Directorio\"=\"C:\\Orbelon\"") << true << QString("C:\\Orbelon") << none;
-        QTest::newRow("REG_EXPAND_SZ unexpanded") << T::Export("\"Directorio\"=hex(2):" + hexList(utf16le(kExpand) + QByteArray(2, '\0')))
+        QTest::newRow("REG_EXPAND_SZ unexpanded") << T::Export("\"Directorio\"=hex(2):" + T::HexData(T::Utf16Le(kExpand) + QByteArray(2, '\0')))
                                                   << true << kExpand << none;
-        QTest::newRow("REG_EXPAND_SZ up to its first NUL") << T::Export("\"Directorio\"=hex(2):" + hexList(utf16le("C:\\A") + QByteArray(2, '\0') + utf16le("B")))
+        QTest::newRow("REG_EXPAND_SZ up to its first NUL") << T::Export("\"Directorio\"=hex(2):" + T::HexData(T::Utf16Le("C:\\A") + QByteArray(2, '\0') + T::Utf16Le("B")))
                                                            << true << QString("C:\\A") << none;
-        QTest::newRow("REG_SZ as hex(1)") << T::Export("\"Directorio\"=hex(1):" + hexList(utf16le("C:\\x")))
+        QTest::newRow("REG_SZ as hex(1)") << T::Export("\"Directorio\"=hex(1):" + T::HexData(T::Utf16Le("C:\\x")))
                                           << true << QString("C:\\x") << none;
         QTest::newRow("DWORD") << T::Export("\"Directorio\"=dword:00000001") << true << none << QString("Invalid data type for 'Directorio'");
         QTest::newRow("binary") << T::Export("\"Directorio\"=hex:43,3a") << true << none << QString("Invalid data type for 'Directorio'");
-        QTest::newRow("multi-string") << T::Export("\"Directorio\"=hex(7):" + hexList(utf16le("C:") + QByteArray(4, '\0')))
+        QTest::newRow("multi-string") << T::Export("\"Directorio\"=hex(7):" + T::HexData(T::Utf16Le("C:") + QByteArray(4, '\0')))
                                       << true << none << QString("Invalid data type for 'Directorio'");
         QTest::newRow("binary without data") << T::Export("\"Directorio\"=hex:") << true << QString("") << none;
         QTest::newRow("REG_NONE without data") << T::Export("\"Directorio\"=hex(0):") << true << QString("") << none;
@@ -100,7 +74,7 @@ private slots:
             << QByteArray(T::Export(T::TextValue(dir, "C:\\x64")) + T::Export(T::TextValue(dir, "C:\\x86"), "HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Talvik\\OrbelonERP2023").mid(38))
             << true << QString("C:\\x86") << none;
         QTest::newRow("version 5, UTF-16LE with byte-order mark")
-            << withBomUtf16(T::Export(T::TextValue(dir, "C:\\Compañía")) + T::Export("\"Otro\"=hex(2):" + hexList(utf16le("ñ")), T::InstallationKey() + "\\Sub").mid(38))
+            << withBomUtf16(T::Export(T::TextValue(dir, "C:\\Compañía")) + T::Export("\"Otro\"=hex(2):" + T::HexData(T::Utf16Le("ñ")), T::InstallationKey() + "\\Sub").mid(38))
             << true << QString("C:\\Compañía") << none;
         QTest::newRow("version 5, UTF-8 with byte-order mark") << QByteArray("\xEF\xBB\xBF" + T::Export(T::TextValue(dir, "C:\\Compañía")))
                                                                << true << QString("C:\\Compañía") << none;
@@ -109,7 +83,7 @@ private slots:
             << true << QString("C:\\Compañía €") << none;
         QTest::newRow("REGEDIT4 expandable text is 8-bit")
             << QByteArray(regedit4("REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Talvik\\OrbelonERP2023]\r\n\"Directorio\"=hex(2):")
-                          + hexList(regedit4("%ProgramFiles%\\Compañía") + QByteArray(1, '\0')).toLatin1() + "\r\n")
+                          + T::HexData(regedit4("%ProgramFiles%\\Compañía") + QByteArray(1, '\0')).toLatin1() + "\r\n")
             << true << QString("%ProgramFiles%\\Compañía") << none;
         QTest::newRow("LF line ends") << T::Export(T::TextValue(dir, "/srv/orbelon")).replace("\r\n", "\n") << true << QString("/srv/orbelon") << none;
     }

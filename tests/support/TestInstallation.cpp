@@ -76,3 +76,24 @@ QString TestInstallation::TextValue(const QString& name, const QString& text)
     };
     return quoted(name) + u'=' + quoted(text);
 }
+
+QString TestInstallation::HexData(const QByteArray& bytes)
+{
+    QString out;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        out += QStringLiteral("%1").arg(static_cast<uchar>(bytes.at(i)), 2, 16, QLatin1Char('0'));
+        if (i + 1 < bytes.size())
+            out += (i % 8 == 7) ? QStringLiteral(",\\\r\n  ") : QStringLiteral(",");
+    }
+    return out;
+}
+
+QByteArray TestInstallation::Utf16Le(const QString& text)
+{
+    QByteArray bytes;
+    for (QChar c : text) {
+        bytes.append(static_cast<char>(c.unicode() & 0xFF));
+        bytes.append(static_cast<char>(c.unicode() >> 8));
+    }
+    return bytes;
+}

@@ -30,6 +30,11 @@ public:
     static QByteArray Export(const QString& valueLines, const QString& key = InstallationKey());
     // The value line of a text value, quotes and backslashes escaped.
     static QString TextValue(const QString& name, const QString& text);
+    // Binary data as an export writes it after "hex:" or "hex(N):": bytes in hexadecimal,
+    // comma-separated, the line broken with "\" after every 8 bytes.
+    static QString HexData(const QByteArray& bytes);
+    // Text as UTF-16LE bytes (the registry's own text, and version-5 files).
+    static QByteArray Utf16Le(const QString& text);
 
 private:
     QTemporaryDir root_;
