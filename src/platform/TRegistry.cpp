@@ -2,7 +2,6 @@
 
 #include "platform/ERegistryException.h"
 
-#include <QtGlobal>
 
 namespace {
 // The file that stands in for HKEY_LOCAL_MACHINE: system-wide configuration, in the first
