@@ -8,6 +8,7 @@
 #include "platform/TSpeedButton.h"
 #include "startup/Tfquelmira.h"
 #include "support/MessageRecorder.h"
+#include "support/TestInstallation.h"
 #include "support/TestMain.h"
 
 #include <QScreen>
@@ -18,6 +19,7 @@
 class tst_Tfquelmira : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TestInstallation> installation;
     std::unique_ptr<MessageRecorder> messages;
     std::unique_ptr<Tfquelmira> form;
 
@@ -43,6 +45,7 @@ class tst_Tfquelmira : public QObject {
 private slots:
     void init()
     {
+        installation = std::make_unique<TestInstallation>();
         messages = std::make_unique<MessageRecorder>();
         form = std::make_unique<Tfquelmira>();
     }
@@ -50,6 +53,7 @@ private slots:
     {
         form.reset();
         messages.reset();
+        installation.reset();
     }
 
     void windowOpensAsDesigned()

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, prepares a demo ERP installation in the user's data
+# folder (no root needed for this part) and starts the tool against it.
+#
+#   <demo>/instalacion/SERVIDORES.cfg       server list (Windows-1252, CR LF)
+#   <demo>/servidor/datos/001/orbelon.fdb   demo company "001" of the local server entry
+#   <demo>/etc/HKEY_LOCAL_MACHINE.reg       registry file: "Directorio" = <demo>/instalacion
+#   <demo>/etc/quelmirapv.ini               connection defaults
+#
+# with <demo> = ${XDG_DATA_HOME:-$HOME/.local/share}/quelmirapv-demo. Files that already
+# exist are left as they are, so edits to the demo installation survive a new run.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${QUELMIRA_BUILD_DIR:-$here/build}"
+
+bash "$here/scripts/prepare.sh"
+
+demo="${XDG_DATA_HOME:-$HOME/.local/share}/quelmirapv-demo"
+installation="$demo/instalacion"
+server="$demo/servidor"
+database="$server/datos/001/orbelon.fdb"
+if ! printf '%s' "$demo" | iconv -f UTF-8 -t WINDOWS-1252 >/dev/null 2>&1; then
+  echo "demo.sh: the server list holds Windows-1252 text, which cannot spell $demo;" \
+       "set XDG_DATA_HOME to another folder" >&2
+  exit 1
+fi
+mkdir -p "$installation" "$demo/etc" "$(dirname "$database")"
+
+# The demo's files are written whole (through a temporary name) and only when missing.
+servers="$installation/SERVIDORES.cfg"
+registry="$demo/etc/HKEY_LOCAL_MACHINE.reg"
+settings="$demo/etc/quelmirapv.ini"
+
+# One entry a line, ended by CR LF, in Windows-1252 like the ERP installation writes it:
+# the local server folder first, then a server reached over the network.
+if [ ! -e "$servers" ]; then
+  printf '%s\r\n' "$server" "localhost:/var/lib/firebird/3.0/data" |
+    iconv -f UTF-8 -t WINDOWS-1252 >"$servers.new"
+  mv "$servers.new" "$servers"
+fi
+
+# A registry export as the registry editor writes it (version 5, here in UTF-8).
+if [ ! -e "$registry" ]; then
+  escaped=${installation//\\/\\\\}
+  escaped=${escaped//\"/\\\"}
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Talvik\\OrbelonERP2023]\r\n"Directorio"="%s"\r\n\r\n' \
+    "$escaped" >"$registry.new"
+  mv "$registry.new" "$registry"
+fi
+
+if [ ! -e "$settings" ]; then
+  printf '[Orbelon]\nDatabase=%s\nUser_Name=SYSDBA\nPassword=\n' "$database" >"$settings.new"
+  mv "$settings.new" "$settings"
+fi
+
+if [ -f "$here/scripts/demo-database.sh" ]; then
+  bash "$here/scripts/demo-database.sh" "$database"
+fi
+
+echo "Demo installation: $demo"
+export XDG_CONFIG_DIRS="$demo/etc:${XDG_CONFIG_DIRS:-/etc/xdg}"
+exec "$build/src/quelmirapv"

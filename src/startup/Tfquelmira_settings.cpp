@@ -1,0 +1,48 @@
+#include "startup/Tfquelmira.h"
+
+#include "platform/TComboBox.h"
+#include "platform/TMessageDisplay.h"
+#include "platform/TRegistry.h"
+#include "startup/InstallationFiles.h"
+
+namespace {
+// A file of the installation directory. This platform separates folders with "/" where
+// Windows uses "\"; an empty directory names the file in the root folder.
+QString installationFile(const QString& directory, const QString& name)
+{
+    return directory + u'/' + name;
+}
+}
+
+void Tfquelmira::FormCreate(TObject* /*Sender*/)
+{
+
+    servidores_.clear();
+    const QString path = installationFile(diraplicacion(), QStringLiteral("SERVIDORES.cfg"));
+    servidores_ = InstallationFiles::ReadServerList(path);
+    Servidor->clear();
+    Servidor->addItems(servidores_);
+    Servidor->setCurrentIndex(0);
+}
+
+QString Tfquelmira::diraplicacion()
+{
+    TRegistry registry(KEY_READ);
+    registry.SetRootKey(HKEY_LOCAL_MACHINE);
+    if (registry.OpenKey(QStringLiteral("\\Software\\Talvik\\OrbelonERP2023"), false))
+        return registry.ReadString(QStringLiteral("Directorio"));
+    TMessageDisplay::ShowMessage(
+        QStringLiteral("No se encontró la Clave HKEY_LOCAL_MACHINE\\Software\\Talvik\\OrbelonERP2023\\Directorio"));
+    return QString();
+}
+
+QString Tfquelmira::ubicaciondb()
+{
+    const std::optional<QString> location =
+        InstallationFiles::ReadDatabaseLocation(installationFile(diraplicacion(), QStringLiteral("conexion.cfg")));
+    if (!location) {
+        TMessageDisplay::ShowMessage(QStringLiteral("No se encontró el archivo de conexión con la base de datos."));
+        return QString();
+    }
+    return *location;
+}
