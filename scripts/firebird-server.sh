@@ -16,7 +16,13 @@ if listening; then
   if [ -r /etc/firebird/3.0/SYSDBA.password ]; then
     # shellcheck disable=SC1091
     . /etc/firebird/3.0/SYSDBA.password
-    echo "$sql" | ISC_USER="$ISC_USER" ISC_PASSWORD="$ISC_PASSWORD" isql-fb -q "localhost:$security" >&2
+    # The server refuses remote access to its security database: users are managed
+    # through an attachment to a scratch database, dropped again at once.
+    scratch="$(mktemp -d)"
+    chmod 0777 "$scratch"
+    printf "create database 'localhost:%s/users.fdb';\n%s\ndrop database;\n" "$scratch" "$sql" |
+      ISC_USER="$ISC_USER" ISC_PASSWORD="$ISC_PASSWORD" isql-fb -q >&2
+    rm -rf "$scratch"
   else
     echo "firebird-server.sh: the server runs but no administrator login is readable to create $user" >&2
     exit 1

@@ -2,24 +2,170 @@
 
 #include "platform/EDatabaseError.h"
 #include "platform/TSQLConnection.h"
+#include "platform/TSQLConnectionPrivate.h"
+#include "platform/firebird/FbClient.h"
 
-// Placeholder bodies: the client is wired in by the following commits.
+using namespace Firebird;
+
 struct TCustomSQLDataSet::Private {
+    explicit Private(TCustomSQLDataSet* owner) : q(owner) {}
+
+    TCustomSQLDataSet* q;
+    TSQLConnection* connection = nullptr; // the one it was opened on
+    TSQLConnection::Private::Lease lease;
+    FbRef<IStatement> statement;
+    FbRef<IResultSet> cursor;
+    FbMessage output;
+    FbMessage::BlobReader readBlob;
     QList<TFieldDef> defs;
     QVector<QVariant> row;
+    bool active = false;
+    bool eof = true;
+
+    // Releases cursor, statement and transaction without raising; commits the
+    // transaction when commit is true and returns the error of a failing commit.
+    std::exception_ptr Release(bool commit);
+    // Fetches the next row into row, or sets eof. Throws EDatabaseError.
+    void Fetch();
 };
 
-TCustomSQLDataSet::TCustomSQLDataSet(TComponent* owner) : TComponent(owner), d(new Private) {}
-TCustomSQLDataSet::~TCustomSQLDataSet() = default;
+std::exception_ptr TCustomSQLDataSet::Private::Release(bool commit)
+{
+    std::exception_ptr error;
+    TSQLConnection::Private* c = connection ? connection->d.get() : nullptr;
+    if (c && c->client) {
+        FbStatus status(*c->client);
+        if (cursor) {
+            cursor->close(status.Get());
+            if (!status.Failed())
+                cursor.Forget();
+        }
+        cursor.Reset();
+        if (statement) {
+            status.Clear();
+            statement->free(status.Get());
+            if (!status.Failed())
+                statement.Forget();
+        }
+        statement.Reset();
+        try {
+            c->GiveBack(lease, commit);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        c->openDataSets.removeOne(q);
+    }
+    cursor.Reset();
+    statement.Reset();
+    connection = nullptr;
+    active = false;
+    eof = true;
+    defs.clear();
+    row.clear();
+    readBlob = nullptr;
+    return error;
+}
+
+void TCustomSQLDataSet::Private::Fetch()
+{
+    TSQLConnection::Private* c = connection->d.get();
+    FbStatus status(*c->client);
+    const int result = cursor->fetchNext(status.Get(), output.Buffer());
+    if (result == IStatus::RESULT_OK) {
+        output.ReadRow(row, readBlob);
+        return;
+    }
+    if (result == IStatus::RESULT_NO_DATA) {
+        eof = true;
+        row.fill(QVariant());
+        return;
+    }
+    c->RaiseServerError(status);
+}
+
+TCustomSQLDataSet::TCustomSQLDataSet(TComponent* owner) : TComponent(owner), d(new Private(this)) {}
+
+TCustomSQLDataSet::~TCustomSQLDataSet()
+{
+    d->Release(true);
+}
+
 void TCustomSQLDataSet::Open()
 {
+    if (d->active)
+        return;
     if (!SQLConnection)
         throw EDatabaseError(QStringLiteral("Missing SQLConnection property"));
-    SQLConnection->SetConnected(true);
+    const QString sql = StatementText();
+    if (sql.trimmed().isEmpty())
+        throw EDatabaseError(QStringLiteral("No SQL statement available"));
+
+    TSQLConnection::Private* c = SQLConnection->d.get();
+    d->lease = c->Borrow(); // connects first when closed
+    d->connection = SQLConnection;
+    c->openDataSets.append(this);
+    d->active = true;
+    try {
+        FbStatus status(*c->client);
+        d->statement = c->Prepare(status, d->lease.transaction, sql);
+        const unsigned type = d->statement->getType(status.Get());
+        if (status.Failed())
+            c->RaiseServerError(status);
+        if (type != isc_info_sql_stmt_select && type != isc_info_sql_stmt_select_for_upd)
+            throw EDatabaseError(QStringLiteral("Cursor not returned from Query"));
+        FbRef<IMessageMetadata> metadata(d->statement->getOutputMetadata(status.Get()));
+        if (status.Failed() || !d->output.Describe(status, metadata.Get()))
+            c->RaiseServerError(status);
+        d->cursor.Reset(d->statement->openCursor(status.Get(), d->lease.transaction, nullptr, nullptr,
+                                                 d->output.Metadata(), 0));
+        if (status.Failed())
+            c->RaiseServerError(status);
+        d->defs = d->output.FieldDefs();
+        ITransaction* transaction = d->lease.transaction;
+        const int maxBlob = MaxBlobSize;
+        d->readBlob = [c, transaction, maxBlob](const ISC_QUAD& id) { return c->ReadBlob(transaction, id, maxBlob); };
+        d->row.resize(d->defs.size());
+        d->eof = false;
+        d->Fetch();
+    } catch (...) {
+        d->Release(false);
+        throw;
+    }
 }
-void TCustomSQLDataSet::Close() {}
-bool TCustomSQLDataSet::Active() const { return false; }
-const QList<TFieldDef>& TCustomSQLDataSet::FieldDefs() const { return d->defs; }
-bool TCustomSQLDataSet::Eof() const { return true; }
-void TCustomSQLDataSet::Next() {}
-const QVector<QVariant>& TCustomSQLDataSet::Row() const { return d->row; }
+
+void TCustomSQLDataSet::Close()
+{
+    if (!d->active)
+        return;
+    if (std::exception_ptr error = d->Release(true))
+        std::rethrow_exception(error);
+}
+
+bool TCustomSQLDataSet::Active() const
+{
+    return d->active;
+}
+
+const QList<TFieldDef>& TCustomSQLDataSet::FieldDefs() const
+{
+    return d->defs;
+}
+
+bool TCustomSQLDataSet::Eof() const
+{
+    return d->eof;
+}
+
+void TCustomSQLDataSet::Next()
+{
+    if (!d->active)
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (d->eof)
+        return;
+    d->Fetch();
+}
+
+const QVector<QVariant>& TCustomSQLDataSet::Row() const
+{
+    return d->row;
+}

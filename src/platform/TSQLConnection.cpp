@@ -1,24 +1,486 @@
 #include "platform/TSQLConnection.h"
 
+#include "platform/DbxError.h"
 #include "platform/EDatabaseError.h"
+#include "platform/TCustomSQLDataSet.h"
+#include "platform/TSQLConnectionPrivate.h"
+#include "platform/TextEncoding.h"
+#include "platform/firebird/FbClient.h"
 
-// Placeholder bodies: the client is wired in by the following commits.
-struct TSQLConnection::Private {};
+#include <QFile>
+#include <QCursor>
+#include <QGuiApplication>
+#include <exception>
 
-TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner), d(new Private) {}
-TSQLConnection::~TSQLConnection() = default;
-bool TSQLConnection::Connected() const { return false; }
+using namespace Firebird;
+
+namespace {
+
+using XpbBuilder = std::unique_ptr<IXpbBuilder, FbDisposer>;
+
+// Blanks and control characters removed from both ends.
+QString trimControl(const QString& text)
+{
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && text.at(begin).unicode() <= ' ')
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= ' ')
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool isTrue(const QString& value)
+{
+    return value.trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
+}
+
+// The hourglass while a login blocks the user-interface thread; nothing without a GUI.
+class BusyCursor {
+public:
+    BusyCursor() : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+    {
+        if (on_)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    }
+    ~BusyCursor()
+    {
+        if (on_)
+            QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool on_;
+};
+
+// Ends a transaction without raising: rolls back, and releases it when even that fails.
+void rollbackQuietly(FbClient& client, FbRef<ITransaction>& transaction)
+{
+    if (!transaction)
+        return;
+    FbStatus status(client);
+    transaction->rollback(status.Get());
+    if (!status.Failed())
+        transaction.Forget();
+    transaction.Reset();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+
+void TSQLConnection::Private::Connect()
+{
+    const QString database = trimControl(q->Params.Values(QStringLiteral("Database")));
+    if (database.isEmpty())
+        throw EDatabaseError(QStringLiteral("Missing Database property"));
+
+    BusyCursor busy;
+    FbClient& fb = FbClient::Load(q->VendorLib.trimmed(), q->GetDriverFunc.trimmed());
+    FbStatus status(fb);
+    auto refuse = [&]() {
+        lastError = DbxError::Text(DbxError::ConnectionFailed, status.Text(), lastError);
+        throw EDatabaseError(lastError);
+    };
+
+    const QString user = q->Params.Values(QStringLiteral("User_Name"));
+    const QString password = q->Params.Values(QStringLiteral("Password"));
+    const QString role = q->Params.Values(QStringLiteral("RoleName"));
+    const QString charSet = q->Params.Values(QStringLiteral("ServerCharSet")).trimmed();
+    bool dialectOk = false;
+    const int sqlDialect = q->Params.Values(QStringLiteral("SQLDialect")).trimmed().toInt(&dialectOk);
+
+    XpbBuilder dpb(fb.Util()->getXpbBuilder(status.Get(), IXpbBuilder::DPB, nullptr, 0));
+    if (status.Failed())
+        refuse();
+    if (!user.isEmpty())
+        dpb->insertString(status.Get(), isc_dpb_user_name, user.toUtf8().constData());
+    if (!password.isEmpty())
+        dpb->insertString(status.Get(), isc_dpb_password, password.toUtf8().constData());
+    if (!role.isEmpty())
+        dpb->insertString(status.Get(), isc_dpb_sql_role_name, role.toUtf8().constData());
+    if (!charSet.isEmpty())
+        dpb->insertString(status.Get(), isc_dpb_lc_ctype, charSet.toUtf8().constData());
+    dpb->insertInt(status.Get(), isc_dpb_sql_dialect, dialectOk ? sqlDialect : 3);
+    if (status.Failed())
+        refuse();
+
+    const QByteArray name = QFile::encodeName(database);
+    FbRef<IAttachment> attached(fb.Provider()->attachDatabase(
+        status.Get(), name.constData(), dpb->getBufferLength(status.Get()), dpb->getBuffer(status.Get())));
+    if (status.Failed())
+        refuse();
+
+    // Transactions: write access; snapshot for "RepeatableRead", otherwise read committed
+    // (Firebird has no dirty reads); waiting on locks or not.
+    const QString isolation = q->Params.Values(q->DriverName + QStringLiteral(" TransIsolation")).trimmed();
+    XpbBuilder builder(fb.Util()->getXpbBuilder(status.Get(), IXpbBuilder::TPB, nullptr, 0));
+    builder->insertTag(status.Get(), isc_tpb_write);
+    if (isolation.compare(QLatin1String("repeatableread"), Qt::CaseInsensitive) == 0) {
+        builder->insertTag(status.Get(), isc_tpb_concurrency);
+    } else {
+        builder->insertTag(status.Get(), isc_tpb_read_committed);
+        builder->insertTag(status.Get(), isc_tpb_rec_version);
+    }
+    builder->insertTag(status.Get(), isTrue(q->Params.Values(QStringLiteral("WaitOnLocks"))) ? isc_tpb_wait : isc_tpb_nowait);
+    const unsigned tpbLength = builder->getBufferLength(status.Get());
+    const unsigned char* tpbBuffer = builder->getBuffer(status.Get());
+    if (status.Failed())
+        refuse();
+
+    tpb = QByteArray(reinterpret_cast<const char*>(tpbBuffer), int(tpbLength));
+    dialect = dialectOk ? unsigned(sqlDialect) : 3u;
+    commitRetain = isTrue(q->Params.Values(QStringLiteral("CommitRetain")));
+    utf8Text = charSet.compare(QLatin1String("UTF8"), Qt::CaseInsensitive) == 0
+        || charSet.compare(QLatin1String("UNICODE_FSS"), Qt::CaseInsensitive) == 0;
+    client = &fb;
+    attachment = std::move(attached);
+}
+
+void TSQLConnection::Private::Disconnect()
+{
+    if (!attachment)
+        return;
+    std::exception_ptr firstError;
+
+    const QList<TCustomSQLDataSet*> open = openDataSets;
+    for (TCustomSQLDataSet* dataSet : open) {
+        try {
+            dataSet->Close();
+        } catch (...) {
+            if (!firstError)
+                firstError = std::current_exception();
+        }
+    }
+    openDataSets.clear();
+
+    FbStatus status(*client);
+    for (const std::shared_ptr<Prepared>& p : std::as_const(prepared)) {
+        status.Clear();
+        p->statement->free(status.Get());
+        if (!status.Failed())
+            p->statement.Forget();
+    }
+    prepared.clear();
+
+    rollbackQuietly(*client, save);
+    if (retained) {
+        status.Clear();
+        retained->commit(status.Get());
+        if (status.Failed()) {
+            if (!firstError) {
+                try {
+                    RaiseServerError(status);
+                } catch (...) {
+                    firstError = std::current_exception();
+                }
+            }
+            rollbackQuietly(*client, retained);
+        } else {
+            retained.Forget();
+        }
+    }
+
+    // Ending the login cannot be refused in a way the user could act on: a connection
+    // that cannot detach (a server gone away) is dropped all the same.
+    status.Clear();
+    attachment->detach(status.Get());
+    if (!status.Failed())
+        attachment.Forget();
+    attachment.Reset();
+
+    if (firstError)
+        std::rethrow_exception(firstError);
+}
+
+void TSQLConnection::Private::EnsureConnected()
+{
+    if (!attachment)
+        Connect();
+}
+
+TSQLConnection::Private::Lease TSQLConnection::Private::Borrow()
+{
+    EnsureConnected();
+    Lease lease;
+    if (save) {
+        lease.kind = Lease::Save;
+        lease.transaction = save.Get();
+        return lease;
+    }
+    if (retained) {
+        lease.kind = Lease::Retained;
+        lease.transaction = retained.Get();
+        return lease;
+    }
+    FbStatus status(*client);
+    lease.own.Reset(attachment->startTransaction(
+        status.Get(), unsigned(tpb.size()), reinterpret_cast<const unsigned char*>(tpb.constData())));
+    if (status.Failed())
+        RaiseServerError(status);
+    lease.kind = Lease::Own;
+    lease.transaction = lease.own.Get();
+    return lease;
+}
+
+void TSQLConnection::Private::GiveBack(Lease& lease, bool commit)
+{
+    const Lease::Kind kind = lease.kind;
+    lease.kind = Lease::None;
+    lease.transaction = nullptr;
+    if (kind == Lease::None || kind == Lease::Save || !client)
+        return;
+    FbStatus status(*client);
+    if (kind == Lease::Retained) {
+        if (commit)
+            retained->commitRetaining(status.Get());
+        else
+            retained->rollbackRetaining(status.Get());
+        if (status.Failed() && commit)
+            RaiseServerError(status);
+        return;
+    }
+    if (!commit) {
+        rollbackQuietly(*client, lease.own);
+        return;
+    }
+    if (commitRetain) {
+        lease.own->commitRetaining(status.Get());
+        if (status.Failed()) {
+            rollbackQuietly(*client, lease.own);
+            RaiseServerError(status);
+        }
+        // The context is kept for the next statements, and committed when they commit.
+        if (!retained)
+            retained = std::move(lease.own);
+        else
+            status.Clear();
+        if (!lease.own)
+            return;
+    }
+    lease.own->commit(status.Get());
+    if (status.Failed()) {
+        rollbackQuietly(*client, lease.own);
+        RaiseServerError(status);
+    }
+    lease.own.Forget();
+}
+
+QByteArray TSQLConnection::Private::Encode(const QString& sql) const
+{
+    return utf8Text ? sql.toUtf8() : TextEncoding::toWindows1252(sql);
+}
+
+FbRef<IStatement> TSQLConnection::Private::Prepare(FbStatus& status, ITransaction* transaction, const QString& sql)
+{
+    const QByteArray text = Encode(sql);
+    FbRef<IStatement> statement(attachment->prepare(status.Get(), transaction, unsigned(text.size()),
+                                                    text.constData(), dialect,
+                                                    IStatement::PREPARE_PREFETCH_METADATA));
+    if (status.Failed())
+        RaiseServerError(status);
+    return statement;
+}
+
+void TSQLConnection::Private::RaiseServerError(const FbStatus& status)
+{
+    lastError = DbxError::Text(status.Code(), status.Text(), lastError);
+    throw EDatabaseError(lastError);
+}
+
+QByteArray TSQLConnection::Private::ReadBlob(ITransaction* transaction, const ISC_QUAD& id, int maxKilobytes)
+{
+    FbStatus status(*client);
+    ISC_QUAD blobId = id;
+    FbRef<IBlob> blob(attachment->openBlob(status.Get(), transaction, &blobId, 0, nullptr));
+    if (status.Failed())
+        RaiseServerError(status);
+    const qsizetype limit = maxKilobytes > 0 ? qsizetype(maxKilobytes) * 1024 : -1;
+    QByteArray bytes;
+    char chunk[32768];
+    for (;;) {
+        unsigned got = 0;
+        const int result = blob->getSegment(status.Get(), sizeof chunk, chunk, &got);
+        if (result == IStatus::RESULT_ERROR)
+            RaiseServerError(status);
+        bytes.append(chunk, int(got));
+        if (result == IStatus::RESULT_NO_DATA || (limit >= 0 && bytes.size() >= limit))
+            break;
+    }
+    if (limit >= 0 && bytes.size() > limit)
+        bytes.truncate(limit);
+    blob->close(status.Get());
+    if (!status.Failed())
+        blob.Forget();
+    return bytes;
+}
+
+ISC_QUAD TSQLConnection::Private::WriteBlob(ITransaction* transaction, const QByteArray& bytes)
+{
+    FbStatus status(*client);
+    ISC_QUAD id{};
+    FbRef<IBlob> blob(attachment->createBlob(status.Get(), transaction, &id, 0, nullptr));
+    if (status.Failed())
+        RaiseServerError(status);
+    for (qsizetype at = 0; at < bytes.size(); at += 32768) {
+        const qsizetype n = qMin<qsizetype>(32768, bytes.size() - at);
+        blob->putSegment(status.Get(), unsigned(n), bytes.constData() + at);
+        if (status.Failed())
+            RaiseServerError(status);
+    }
+    blob->close(status.Get());
+    if (status.Failed())
+        RaiseServerError(status);
+    blob.Forget();
+    return id;
+}
+
+// ---------------------------------------------------------------------------------------
+
+TSQLConnection::TSQLConnection(TComponent* owner) : TComponent(owner), d(new Private(this)) {}
+
+TSQLConnection::~TSQLConnection()
+{
+    try {
+        d->Disconnect();
+    } catch (...) {
+        // Nothing more can be done about a failing commit while the connection goes.
+    }
+}
+
+bool TSQLConnection::Connected() const
+{
+    return bool(d->attachment);
+}
+
 void TSQLConnection::SetConnected(bool value)
 {
     if (value)
-        throw EDatabaseError(QStringLiteral("Unable to Load %1").arg(VendorLib));
+        d->EnsureConnected();
+    else
+        d->Disconnect();
 }
-void TSQLConnection::StartTransaction() { SetConnected(true); }
-int TSQLConnection::ExecuteUpdate(const QString&, const QVector<QVariant>&, const QVector<TFieldDef>&)
+
+void TSQLConnection::StartTransaction()
 {
-    SetConnected(true);
-    return 0;
+    d->EnsureConnected();
+    if (d->save)
+        throw EDatabaseError(QStringLiteral("A transaction is already active"));
+    TSQLConnection::Private::Lease lease = d->Borrow();
+    if (lease.kind == Private::Lease::Retained) {
+        // A save gets a transaction of its own, not the context kept by commit retaining.
+        FbStatus status(*d->client);
+        d->save.Reset(d->attachment->startTransaction(
+            status.Get(), unsigned(d->tpb.size()), reinterpret_cast<const unsigned char*>(d->tpb.constData())));
+        if (status.Failed())
+            d->RaiseServerError(status);
+        return;
+    }
+    d->save = std::move(lease.own);
 }
-void TSQLConnection::Commit() {}
-void TSQLConnection::Rollback() {}
-bool TSQLConnection::InTransaction() const { return false; }
+
+int TSQLConnection::ExecuteUpdate(const QString& sql, const QVector<QVariant>& params,
+                                  const QVector<TFieldDef>& paramTypes)
+{
+    d->EnsureConnected();
+    Private::Lease lease = d->Borrow();
+    try {
+        FbStatus status(*d->client);
+        std::shared_ptr<Private::Prepared> prepared = d->prepared.value(sql);
+        if (!prepared) {
+            prepared = std::make_shared<Private::Prepared>();
+            prepared->statement = d->Prepare(status, lease.transaction, sql);
+            if (d->prepared.size() >= 64)
+                d->prepared.clear();
+            d->prepared.insert(sql, prepared);
+        }
+        IStatement* statement = prepared->statement.Get();
+
+        FbRef<IMessageMetadata> serverInput(statement->getInputMetadata(status.Get()));
+        const unsigned count = serverInput->getCount(status.Get());
+        if (status.Failed())
+            d->RaiseServerError(status);
+        if (int(count) != params.size())
+            throw EDatabaseError(QStringLiteral("The statement takes %1 parameters, %2 were given")
+                                     .arg(count).arg(params.size()));
+
+        // The parameters travel with the types the caller gives, and the server converts
+        // them to its own; the layout is kept while the types stay the same.
+        QByteArray signature;
+        QVector<unsigned> types(static_cast<qsizetype>(count));
+        QVector<int> scales(static_cast<qsizetype>(count));
+        QVector<unsigned> lengths(static_cast<qsizetype>(count));
+        QVector<bool> given(static_cast<qsizetype>(count));
+        for (int i = 0; i < int(count); ++i) {
+            const TFieldDef def = i < paramTypes.size() ? paramTypes[i] : TFieldDef();
+            const unsigned charSet = serverInput->getCharSet(status.Get(), unsigned(i));
+            given[i] = FbMessage::TypeFor(def, params[i], charSet, types[i], scales[i], lengths[i]);
+            signature.append(reinterpret_cast<const char*>(&types[i]), sizeof(unsigned));
+            signature.append(reinterpret_cast<const char*>(&scales[i]), sizeof(int));
+            signature.append(reinterpret_cast<const char*>(&lengths[i]), sizeof(unsigned));
+            signature.append(given[i] ? '1' : '0');
+        }
+        if (!prepared->input.Metadata() || prepared->signature != signature) {
+            IMetadataBuilder* builder = serverInput->getBuilder(status.Get());
+            if (status.Failed())
+                d->RaiseServerError(status);
+            FbRef<IMetadataBuilder> owned(builder);
+            for (int i = 0; i < int(count); ++i) {
+                if (!given[i])
+                    continue;
+                builder->setType(status.Get(), unsigned(i), types[i]);
+                builder->setScale(status.Get(), unsigned(i), scales[i]);
+                builder->setLength(status.Get(), unsigned(i), lengths[i]);
+                if (types[i] == SQL_BLOB)
+                    builder->setSubType(status.Get(), unsigned(i),
+                                        paramTypes[i].DataType == TFieldType::ftMemo ? 1 : 0);
+            }
+            FbRef<IMessageMetadata> input(builder->getMetadata(status.Get()));
+            if (status.Failed() || !prepared->input.Describe(status, input.Get()))
+                d->RaiseServerError(status);
+            prepared->signature = signature;
+        }
+
+        ITransaction* transaction = lease.transaction;
+        auto writeBlob = [this, transaction](const QByteArray& bytes) { return d->WriteBlob(transaction, bytes); };
+        for (int i = 0; i < int(count); ++i)
+            prepared->input.Write(i, params[i], i < paramTypes.size() ? paramTypes[i] : TFieldDef(), writeBlob);
+
+        statement->execute(status.Get(), transaction, prepared->input.Metadata(), prepared->input.Buffer(),
+                           nullptr, nullptr);
+        if (status.Failed())
+            d->RaiseServerError(status);
+        const ISC_UINT64 affected = statement->getAffectedRecords(status.Get());
+        if (status.Failed())
+            d->RaiseServerError(status);
+        d->GiveBack(lease, true);
+        return int(affected);
+    } catch (...) {
+        d->GiveBack(lease, false);
+        throw;
+    }
+}
+
+void TSQLConnection::Commit()
+{
+    if (!d->save)
+        throw EDatabaseError(QStringLiteral("No transaction is active"));
+    Private::Lease lease;
+    lease.kind = Private::Lease::Own;
+    lease.own = std::move(d->save);
+    lease.transaction = lease.own.Get();
+    d->GiveBack(lease, true);
+}
+
+void TSQLConnection::Rollback()
+{
+    if (d->client)
+        rollbackQuietly(*d->client, d->save);
+}
+
+bool TSQLConnection::InTransaction() const
+{
+    return bool(d->save);
+}

@@ -63,8 +63,10 @@ public:
     // "SQL Server Error: <server's message>" when the server refuses it.
     int ExecuteUpdate(const QString& sql, const QVector<QVariant>& params,
                       const QVector<TFieldDef>& paramTypes);
-    // Ends the save's transaction. Throw EDatabaseError when the server refuses; Rollback
-    // does nothing when no save is in progress.
+    // Commits the save's transaction (commit retaining as "CommitRetain" says). Throws
+    // EDatabaseError when no save is in progress or when the server refuses; the save is
+    // rolled back and over then.
+    // Rollback rolls the save back; does nothing when none is in progress, never throws.
     void Commit();
     void Rollback();
     bool InTransaction() const;

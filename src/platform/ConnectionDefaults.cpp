@@ -1,0 +1,54 @@
+#include "platform/ConnectionDefaults.h"
+
+#include <QDir>
+#include <QSettings>
+
+namespace {
+QString setting(const QString& key, const QString& fallback)
+{
+    QSettings settings(ConnectionDefaults::SettingsFile(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Orbelon/") + key, fallback).toString();
+}
+}
+
+QString ConnectionDefaults::SettingsFile()
+{
+    QString dir = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).section(QLatin1Char(':'), 0, 0);
+    if (dir.isEmpty())
+        dir = QStringLiteral("/etc/xdg");
+    return QDir(dir).filePath(QStringLiteral("quelmirapv.ini"));
+}
+
+QString ConnectionDefaults::Database()
+{
+    return setting(QStringLiteral("Database"), QStringLiteral("/datos/orbelon.fdb"));
+}
+
+QString ConnectionDefaults::UserName()
+{
+    return setting(QStringLiteral("User_Name"), QStringLiteral("sysdba"));
+}
+
+QString ConnectionDefaults::Password()
+{
+    return setting(QStringLiteral("Password"), QString());
+}
+
+TStrings ConnectionDefaults::Params()
+{
+    return TStrings{
+        QStringLiteral("DriverName=Interbase"),
+        QStringLiteral("BlobSize=-1"),
+        QStringLiteral("CommitRetain=False"),
+        QStringLiteral("Database=") + Database(),
+        QStringLiteral("ErrorResourceFile="),
+        QStringLiteral("LocaleCode=0000"),
+        QStringLiteral("Password=") + Password(),
+        QStringLiteral("RoleName=RoleName"),
+        QStringLiteral("ServerCharSet="),
+        QStringLiteral("SQLDialect=3"),
+        QStringLiteral("Interbase TransIsolation=ReadCommited"),
+        QStringLiteral("User_Name=") + UserName(),
+        QStringLiteral("WaitOnLocks=True"),
+    };
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <firebird/Interface.h>
+
+#include <QString>
+
+class FbClient;
+
+// An owned status for calls into the Firebird client (released when it goes). Pass
+// Get() as the status argument, then test Failed().
+class FbStatus {
+public:
+    explicit FbStatus(FbClient& client);
+    ~FbStatus();
+    FbStatus(const FbStatus&) = delete;
+    FbStatus& operator=(const FbStatus&) = delete;
+
+    Firebird::CheckStatusWrapper* Get() { return &wrapper_; }
+    bool Failed() const { return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
+    void Clear() { wrapper_.init(); }
+
+    // The client's own text of the errors held, several messages joined by CR LF.
+    QString Text() const;
+    // The first error code of the status (a gds code), 0 when none.
+    long Code() const;
+
+private:
+    FbClient& client_;
+    Firebird::CheckStatusWrapper wrapper_;
+};
