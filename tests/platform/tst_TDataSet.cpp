@@ -9,6 +9,7 @@
 #include "platform/TDateField.h"
 #include "platform/TFMTBCDField.h"
 #include "platform/TIntegerField.h"
+#include "support/ErrorOf.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -103,19 +104,6 @@ struct Form {
         return ids;
     }
 };
-
-template <typename Call>
-QString errorOf(Call call)
-{
-    try {
-        call();
-    } catch (const EAbort&) {
-        return QStringLiteral("EAbort");
-    } catch (const Exception& e) {
-        return e.Message;
-    }
-    return QString();
-}
 
 } // namespace
 
