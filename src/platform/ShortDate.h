@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// Short date texts: the system locale's short date pattern with a two-digit year widened
+// to four digits (d/M/yy gives 5/3/2023). Everything that writes or reads a date as text
+// (command texts, filters, the error log, cells) goes through these.
+
+// The short date text of date; empty for an invalid date.
+QString DateToStr(const QDate& date);
+// The date a short date text names; day and month may have one or two digits. Blanks
+// around the text are ignored. Throws Exception "'%s' is not a valid date".
+QDate StrToDate(const QString& text);
+// The text in single quotes, every single quote inside it doubled: O'B gives 'O''B'.
+QString QuotedStr(const QString& text);

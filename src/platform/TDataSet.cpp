@@ -1,0 +1,718 @@
+#include "platform/TDataSet.h"
+
+#include "platform/EAbort.h"
+#include "platform/EDatabaseError.h"
+#include "platform/ShortDate.h"
+#include "platform/TBlobField.h"
+#include "platform/TBooleanField.h"
+#include "platform/TDataSource.h"
+#include "platform/TDateField.h"
+#include "platform/TFMTBCDField.h"
+#include "platform/TFloatField.h"
+#include "platform/TIntegerField.h"
+#include "platform/TLargeintField.h"
+#include "platform/TMemoField.h"
+#include "platform/TSQLTimeStampField.h"
+#include "platform/TSmallintField.h"
+#include "platform/TStringField.h"
+#include "platform/TTimeField.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+std::unique_ptr<TField> makeField(const TFieldDef& def)
+{
+    std::unique_ptr<TField> field;
+    switch (def.DataType) {
+    case TFieldType::ftString: field = std::make_unique<TStringField>(); break;
+    case TFieldType::ftSmallint: field = std::make_unique<TSmallintField>(); break;
+    case TFieldType::ftInteger: field = std::make_unique<TIntegerField>(); break;
+    case TFieldType::ftLargeint: field = std::make_unique<TLargeintField>(); break;
+    case TFieldType::ftFloat: field = std::make_unique<TFloatField>(); break;
+    case TFieldType::ftFMTBcd: {
+        auto bcd = std::make_unique<TFMTBCDField>();
+        bcd->Precision = def.Precision;
+        field = std::move(bcd);
+        break;
+    }
+    case TFieldType::ftDate: field = std::make_unique<TDateField>(); break;
+    case TFieldType::ftTime: field = std::make_unique<TTimeField>(); break;
+    case TFieldType::ftTimeStamp: field = std::make_unique<TSQLTimeStampField>(); break;
+    case TFieldType::ftBlob: field = std::make_unique<TBlobField>(); break;
+    case TFieldType::ftMemo: field = std::make_unique<TMemoField>(); break;
+    case TFieldType::ftBoolean: field = std::make_unique<TBooleanField>(); break;
+    case TFieldType::ftUnknown:
+        throw EDatabaseError(QStringLiteral("Field '%1' is of an unsupported type").arg(def.Name));
+    }
+    field->FieldName = def.Name;
+    field->Required = def.Required;
+    field->Size = def.Size;
+    return field;
+}
+
+// Whether a field component can read a column: same type, or integers and texts of the
+// same storage; a decimal field needs the column's number of decimals.
+bool compatible(const TField* field, const TFieldDef& column)
+{
+    const auto group = [](TFieldType t) {
+        if (t == TFieldType::ftSmallint)
+            return TFieldType::ftInteger;
+        if (t == TFieldType::ftMemo)
+            return TFieldType::ftString;
+        return t;
+    };
+    if (group(field->DataType()) != group(column.DataType))
+        return false;
+    return field->DataType() != TFieldType::ftFMTBcd || field->Size == column.Size;
+}
+
+} // namespace
+
+TDataSet::TDataSet(TComponent* owner) : TComponent(owner) {}
+
+TDataSet::~TDataSet()
+{
+    for (TField* field : fields_) {
+        field->dataSet_ = nullptr;
+        field->column_ = -1;
+    }
+    fields_.clear();
+    ownFields_.clear();
+    for (TDataSource* source : sources_)
+        source->dataSet_ = nullptr;
+}
+
+// --- Opening and closing --------------------------------------------------------------
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    try {
+        TDataPacket packet = OpenData();
+        columns_ = packet.FieldDefs;
+        bindFields();
+        state_ = dsBrowse;
+        AppendRows(std::move(packet.Rows));
+        filterTest_ = FilterTest();
+        if (filtered_ && !filter_.trimmed().isEmpty()) {
+            filterTest_ = compileFilter(filter_);
+            FetchAllRows();
+        }
+        cur_ = nextShown(0);
+    } catch (...) {
+        dropRows();
+        state_ = dsInactive;
+        try {
+            CloseData();
+        } catch (...) {
+            // The error that stopped the open is the one to report.
+        }
+        throw;
+    }
+    bof_ = true;
+    eof_ = cur_ < 0;
+    notify(Notice::State);
+    notify(Notice::Rows);
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    dropRows();
+    state_ = dsInactive;
+    notify(Notice::State);
+    notify(Notice::Rows);
+    CloseData();
+}
+
+void TDataSet::bindFields()
+{
+    if (fields_.isEmpty()) {
+        for (int i = 0; i < columns_.size(); ++i) {
+            std::unique_ptr<TField> field = makeField(columns_.at(i));
+            field->dataSet_ = this;
+            field->column_ = i;
+            fields_.append(field.get());
+            ownFields_.push_back(std::move(field));
+        }
+        return;
+    }
+    for (TField* field : fields_) {
+        field->column_ = -1;
+        for (int i = 0; i < columns_.size(); ++i)
+            if (columns_.at(i).Name.compare(field->FieldName, Qt::CaseInsensitive) == 0)
+                field->column_ = i;
+        if (field->column_ < 0)
+            throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field->FieldName));
+        if (!compatible(field, columns_.at(field->column_)))
+            throw EDatabaseError(QStringLiteral("Type mismatch for field '%1'").arg(field->FieldName));
+    }
+}
+
+void TDataSet::dropRows()
+{
+    std::vector<TRecord>().swap(records_);
+    buffer_.clear();
+    cur_ = -1;
+    bof_ = eof_ = true;
+    modified_ = false;
+    shownValid_ = false;
+    filterTest_ = FilterTest();
+    columns_.clear();
+    for (const auto& own : ownFields_) {
+        fields_.removeOne(own.get());
+        own->dataSet_ = nullptr;
+    }
+    ownFields_.clear();
+    for (TField* field : fields_)
+        field->column_ = -1;
+}
+
+// --- Fields ---------------------------------------------------------------------------
+
+TField* TDataSet::FindField(const QString& fieldName) const
+{
+    for (TField* field : fields_)
+        if (field->FieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return field;
+    return nullptr;
+}
+
+TField* TDataSet::FieldByName(const QString& fieldName) const
+{
+    TField* field = FindField(fieldName);
+    if (!field)
+        throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(fieldName));
+    return field;
+}
+
+void TDataSet::addField(TField* field)
+{
+    fields_.append(field);
+}
+
+void TDataSet::removeField(TField* field)
+{
+    fields_.removeOne(field);
+}
+
+QVariant TDataSet::fieldValue(const TField* field) const
+{
+    const int column = field->column_;
+    if (column < 0)
+        return QVariant();
+    if (state_ == dsEdit || state_ == dsInsert)
+        return buffer_.at(column);
+    if (cur_ < 0)
+        return QVariant();
+    return records_[static_cast<size_t>(cur_)].Values.at(column);
+}
+
+void TDataSet::setFieldValue(TField* field, const QVariant& value)
+{
+    if (state_ != dsEdit && state_ != dsInsert)
+        throw EDatabaseError(QStringLiteral("Dataset not in edit or insert mode"));
+    if (field->ReadOnly)
+        throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(field->DisplayName()));
+    buffer_[field->column_] = field->Converted(value);
+    modified_ = true;
+    notify(Notice::Record, field);
+}
+
+void TDataSet::addSource(TDataSource* source)
+{
+    sources_.append(source);
+}
+
+void TDataSet::removeSource(TDataSource* source)
+{
+    sources_.removeOne(source);
+}
+
+void TDataSet::notify(Notice notice, TField* field)
+{
+    const QList<TDataSource*> sources = sources_;
+    for (TDataSource* source : sources) {
+        switch (notice) {
+        case Notice::State: emit source->StateChanged(); break;
+        case Notice::Record: emit source->RecordChanged(field); break;
+        case Notice::Scroll: emit source->Scrolled(); break;
+        case Notice::Rows: emit source->DataSetChanged(); break;
+        }
+    }
+}
+
+// --- Filter ---------------------------------------------------------------------------
+
+TDataSet::FilterTest TDataSet::compileFilter(const QString& text) const
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_$]*)\\s*=\\s*'((?:[^']|'')*)'\\s*$"));
+    const auto refuse = [&text](const QString& reason) {
+        return EDatabaseError(QStringLiteral("Cannot filter by \"%1\": %2").arg(text, reason));
+    };
+    const QRegularExpressionMatch match = form.match(text);
+    if (!match.hasMatch())
+        throw refuse(QStringLiteral("only a date field compared with a quoted short date is supported"));
+    const TField* field = FindField(match.captured(1));
+    if (!field || field->column_ < 0)
+        throw refuse(QStringLiteral("field '%1' not found").arg(match.captured(1)));
+    if (field->DataType() != TFieldType::ftDate)
+        throw refuse(QStringLiteral("field '%1' is not a date field").arg(field->FieldName));
+    FilterTest test;
+    test.column = field->column_;
+    try {
+        test.date = StrToDate(match.captured(2).replace(QStringLiteral("''"), QStringLiteral("'")));
+    } catch (const Exception& e) {
+        throw refuse(e.Message);
+    }
+    return test;
+}
+
+void TDataSet::SetFilter(const QString& text)
+{
+    if (!Active()) {
+        filter_ = text;
+        return;
+    }
+    CheckBrowseMode();
+    applyFilter(text, filtered_);
+}
+
+void TDataSet::SetFiltered(bool value)
+{
+    if (!Active()) {
+        filtered_ = value;
+        return;
+    }
+    CheckBrowseMode();
+    applyFilter(filter_, value);
+}
+
+void TDataSet::applyFilter(const QString& text, bool filtered)
+{
+    FilterTest test;
+    if (filtered && !text.trimmed().isEmpty())
+        test = compileFilter(text);
+    filter_ = text;
+    filtered_ = filtered;
+    filterTest_ = test;
+    if (test.column >= 0)
+        FetchAllRows();
+    shownValid_ = false;
+    cur_ = nextShown(0);
+    bof_ = true;
+    eof_ = cur_ < 0;
+    notify(Notice::Rows);
+}
+
+// --- Cursor ---------------------------------------------------------------------------
+
+bool TDataSet::isShown(int index) const
+{
+    if (state_ == dsInsert && index == cur_)
+        return true;
+    const TRecord& record = records_[static_cast<size_t>(index)];
+    if (record.Status == usDeleted)
+        return false;
+    if (filterTest_.column < 0)
+        return true;
+    const QVariant& value = record.Values.at(filterTest_.column);
+    return value.typeId() == QMetaType::QDate && *static_cast<const QDate*>(value.constData()) == filterTest_.date;
+}
+
+int TDataSet::nextShown(int from)
+{
+    for (;;) {
+        const int count = static_cast<int>(records_.size());
+        for (int i = from; i < count; ++i)
+            if (isShown(i))
+                return i;
+        from = count;
+        if (!FetchNextPacket())
+            return -1;
+    }
+}
+
+int TDataSet::prevShown(int from) const
+{
+    for (int i = std::min(from, static_cast<int>(records_.size()) - 1); i >= 0; --i)
+        if (isShown(i))
+            return i;
+    return -1;
+}
+
+// After the current row left the rows shown: the first shown row from `preferred` on
+// among those held, else the last one before it.
+void TDataSet::settleCursor(int preferred)
+{
+    shownValid_ = false;
+    cur_ = -1;
+    const int count = static_cast<int>(records_.size());
+    for (int i = std::max(preferred, 0); i < count && cur_ < 0; ++i)
+        if (isShown(i))
+            cur_ = i;
+    if (cur_ < 0)
+        cur_ = prevShown(preferred - 1);
+    bof_ = eof_ = cur_ < 0;
+}
+
+void TDataSet::checkActive() const
+{
+    if (!Active())
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+void TDataSet::checkCanModify() const
+{
+    if (!CanModify())
+        throw EDatabaseError(QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+void TDataSet::First()
+{
+    CheckBrowseMode();
+    cur_ = nextShown(0);
+    bof_ = true;
+    eof_ = cur_ < 0;
+    notify(Notice::Scroll);
+}
+
+void TDataSet::Next()
+{
+    CheckBrowseMode();
+    const int next = cur_ < 0 ? -1 : nextShown(cur_ + 1);
+    if (next < 0) {
+        eof_ = true;
+        return;
+    }
+    cur_ = next;
+    bof_ = eof_ = false;
+    notify(Notice::Scroll);
+}
+
+void TDataSet::Prior()
+{
+    CheckBrowseMode();
+    const int prior = cur_ < 0 ? -1 : prevShown(cur_ - 1);
+    if (prior < 0) {
+        bof_ = true;
+        return;
+    }
+    cur_ = prior;
+    bof_ = eof_ = false;
+    notify(Notice::Scroll);
+}
+
+void TDataSet::Last()
+{
+    CheckBrowseMode();
+    FetchAllRows();
+    cur_ = prevShown(static_cast<int>(records_.size()) - 1);
+    eof_ = true;
+    bof_ = cur_ < 0;
+    notify(Notice::Scroll);
+}
+
+bool TDataSet::IsEmpty() const
+{
+    if (!Active())
+        return true;
+    return state_ != dsInsert && cur_ < 0;
+}
+
+const std::vector<int>& TDataSet::shownRows() const
+{
+    if (!shownValid_) {
+        shown_.clear();
+        const int count = static_cast<int>(records_.size());
+        for (int i = 0; i < count; ++i)
+            if (isShown(i))
+                shown_.push_back(i);
+        shownValid_ = true;
+    }
+    return shown_;
+}
+
+int TDataSet::RecordCount() const
+{
+    return Active() ? static_cast<int>(shownRows().size()) : 0;
+}
+
+int TDataSet::RecNo() const
+{
+    if (!Active() || cur_ < 0)
+        return 0;
+    const std::vector<int>& shown = shownRows();
+    const auto at = std::lower_bound(shown.begin(), shown.end(), cur_);
+    return at != shown.end() && *at == cur_ ? static_cast<int>(at - shown.begin()) + 1 : 0;
+}
+
+void TDataSet::SetRecNo(int recNo)
+{
+    CheckBrowseMode();
+    const std::vector<int>& shown = shownRows();
+    if (recNo < 1 || recNo > static_cast<int>(shown.size()))
+        return;
+    cur_ = shown[static_cast<size_t>(recNo - 1)];
+    bof_ = eof_ = false;
+    notify(Notice::Scroll);
+}
+
+bool TDataSet::Locate(const QString& keyField, const QVariant& keyValue)
+{
+    CheckBrowseMode();
+    const TField* field = FieldByName(keyField);
+    FetchAllRows();
+    const int count = static_cast<int>(records_.size());
+    for (int i = 0; i < count; ++i) {
+        if (isShown(i) && field->Matches(records_[static_cast<size_t>(i)].Values.at(field->column_), keyValue)) {
+            cur_ = i;
+            bof_ = eof_ = false;
+            notify(Notice::Scroll);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant TDataSet::ShownValue(int recNo, const TField* field) const
+{
+    if (!Active() || !field || field->dataSet_ != this || field->column_ < 0)
+        return QVariant();
+    const std::vector<int>& shown = shownRows();
+    if (recNo < 1 || recNo > static_cast<int>(shown.size()))
+        return QVariant();
+    const int index = shown[static_cast<size_t>(recNo - 1)];
+    if (index == cur_ && (state_ == dsEdit || state_ == dsInsert))
+        return buffer_.at(field->column_);
+    return records_[static_cast<size_t>(index)].Values.at(field->column_);
+}
+
+// --- Row operations -------------------------------------------------------------------
+
+template <typename Step>
+void TDataSet::guarded(const TDataSetErrorEvent& event, Step step)
+{
+    for (;;) {
+        try {
+            step();
+            return;
+        } catch (EDatabaseError& error) {
+            TDataAction action = daFail;
+            if (event)
+                event(this, error, action);
+            if (action == daFail)
+                throw;
+            if (action == daAbort)
+                throw EAbort();
+        }
+    }
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    checkActive();
+    if (state_ == dsEdit || state_ == dsInsert) {
+        if (modified_)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::Insert()
+{
+    CheckBrowseMode();
+    checkCanModify();
+    beginInsert(cur_ >= 0 ? cur_ : static_cast<int>(records_.size()));
+}
+
+void TDataSet::Append()
+{
+    CheckBrowseMode();
+    checkCanModify();
+    FetchAllRows();
+    beginInsert(static_cast<int>(records_.size()));
+}
+
+void TDataSet::beginInsert(int position)
+{
+    TRecord record;
+    record.Status = usInserted;
+    records_.insert(records_.begin() + position, std::move(record));
+    cur_ = position;
+    buffer_ = QVector<QVariant>(columns_.size());
+    modified_ = false;
+    state_ = dsInsert;
+    bof_ = eof_ = false;
+    shownValid_ = false;
+    notify(Notice::State);
+    notify(Notice::Rows);
+}
+
+void TDataSet::Edit()
+{
+    checkActive();
+    if (state_ == dsEdit || state_ == dsInsert)
+        return;
+    if (cur_ < 0) {
+        Insert();
+        return;
+    }
+    checkCanModify();
+    guarded(OnEditError, [this] { buffer_ = records_[static_cast<size_t>(cur_)].Values; });
+    modified_ = false;
+    state_ = dsEdit;
+    notify(Notice::State);
+}
+
+void TDataSet::checkRequiredFields() const
+{
+    for (const TField* field : fields_)
+        if (field->Required && !field->ReadOnly && field->column_ >= 0 && !buffer_.at(field->column_).isValid())
+            throw EDatabaseError(QStringLiteral("Field '%1' must have a value").arg(field->DisplayName()));
+}
+
+void TDataSet::writeRow()
+{
+    TRecord& record = records_[static_cast<size_t>(cur_)];
+    if (state_ == dsInsert) {
+        record.ChangeSeq = ++changeSeq_;
+    } else if (record.Status == usUnmodified) {
+        record.Original = record.Values;
+        record.Status = usModified;
+        record.ChangeSeq = ++changeSeq_;
+    }
+    record.Values = buffer_;
+}
+
+void TDataSet::Post()
+{
+    if (state_ != dsEdit && state_ != dsInsert)
+        return;
+    guarded(OnPostError, [this] {
+        checkRequiredFields();
+        writeRow();
+    });
+    state_ = dsBrowse;
+    buffer_.clear();
+    modified_ = false;
+    shownValid_ = false;
+    if (!isShown(cur_))
+        settleCursor(cur_ + 1);
+    notify(Notice::State);
+    notify(Notice::Rows);
+}
+
+void TDataSet::Cancel()
+{
+    if (state_ == dsInsert) {
+        records_.erase(records_.begin() + cur_);
+        state_ = dsBrowse;
+        buffer_.clear();
+        modified_ = false;
+        settleCursor(cur_);
+        notify(Notice::State);
+        notify(Notice::Rows);
+    } else if (state_ == dsEdit) {
+        state_ = dsBrowse;
+        buffer_.clear();
+        modified_ = false;
+        notify(Notice::State);
+        notify(Notice::Record);
+    }
+}
+
+void TDataSet::deleteRow()
+{
+    TRecord& record = records_[static_cast<size_t>(cur_)];
+    if (record.Status == usInserted) {
+        records_.erase(records_.begin() + cur_);
+        return;
+    }
+    if (record.Status == usUnmodified) {
+        record.Original = record.Values;
+        record.ChangeSeq = ++changeSeq_;
+    }
+    record.Status = usDeleted;
+}
+
+void TDataSet::Delete()
+{
+    checkActive();
+    if (state_ == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (cur_ < 0)
+        throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    checkCanModify();
+    const bool erases = records_[static_cast<size_t>(cur_)].Status == usInserted;
+    guarded(OnDeleteError, [this] { deleteRow(); });
+    const bool wasEditing = state_ == dsEdit;
+    state_ = dsBrowse;
+    buffer_.clear();
+    modified_ = false;
+    settleCursor(erases ? cur_ : cur_ + 1);
+    if (wasEditing)
+        notify(Notice::State);
+    notify(Notice::Rows);
+}
+
+int TDataSet::ChangeCount() const
+{
+    int count = 0;
+    const int size = static_cast<int>(records_.size());
+    for (int i = 0; i < size; ++i)
+        if (records_[static_cast<size_t>(i)].Status != usUnmodified && !(state_ == dsInsert && i == cur_))
+            ++count;
+    return count;
+}
+
+// --- For subclasses -------------------------------------------------------------------
+
+void TDataSet::AppendRows(std::vector<QVector<QVariant>>&& rows)
+{
+    if (rows.empty())
+        return;
+    records_.reserve(records_.size() + rows.size());
+    for (QVector<QVariant>& row : rows) {
+        records_.emplace_back();
+        records_.back().Values = std::move(row);
+    }
+    shownValid_ = false;
+    if (state_ != dsInactive && !sources_.isEmpty())
+        notify(Notice::Rows);
+}
+
+void TDataSet::RemoveRecords(const std::vector<bool>& remove)
+{
+    int kept = 0;
+    int current = -1;
+    const int count = static_cast<int>(records_.size());
+    for (int i = 0; i < count; ++i) {
+        if (remove[static_cast<size_t>(i)])
+            continue;
+        if (i == cur_)
+            current = kept;
+        if (kept != i)
+            records_[static_cast<size_t>(kept)] = std::move(records_[static_cast<size_t>(i)]);
+        ++kept;
+    }
+    records_.resize(static_cast<size_t>(kept));
+    if (cur_ >= 0 && current < 0)
+        settleCursor(0);
+    else
+        cur_ = current;
+    RowsChanged();
+}
+
+void TDataSet::RowsChanged()
+{
+    shownValid_ = false;
+    notify(Notice::Rows);
+}

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "platform/TComponent.h"
+#include "platform/TDataPacket.h"
+#include "platform/TDataSetErrorEvent.h"
+#include "platform/TDataSetState.h"
+#include "platform/TRecord.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+class TDataSource;
+class TField;
+
+// A dataset whose rows are held in memory: a cursor over them, its fields, a filter, and
+// the row operations (insert, edit, post, cancel, delete) that keep each change pending
+// until a subclass writes it somewhere.
+//
+// Rows shown: every row held that is not deleted and, while filtering, matches the
+// filter; the row being inserted is shown where it was begun. The cursor stands on a
+// shown row, or on none when no row is shown.
+//
+// Row operations follow one pattern: checks made before the row is touched raise
+// EDatabaseError directly; the step that touches the row is guarded, and an
+// EDatabaseError raised inside it goes to the operation's error event (OnPostError,
+// OnEditError, OnDeleteError) with Action preset to daFail. daFail lets the error leave,
+// daAbort raises EAbort instead, daRetry runs the step again; an error raised by the
+// handler leaves in place of the one it received.
+//
+// Moving the cursor, beginning an insert, changing the filter and applying changes first
+// store a changed row being edited or inserted (through the guarded post) and drop an
+// unchanged one.
+//
+// Every operation but Open, Close and the state readers needs the dataset open and
+// throws EDatabaseError "Cannot perform this operation on a closed dataset" otherwise.
+class TDataSet : public TComponent {
+public:
+    explicit TDataSet(TComponent* owner = nullptr);
+    ~TDataSet() override;
+
+    TDataSetErrorEvent OnPostError;
+    TDataSetErrorEvent OnEditError;
+    TDataSetErrorEvent OnDeleteError;
+
+    // --- Opening and closing ----------------------------------------------------------
+    // Reads the field descriptions and the first rows (see the subclass), joins the field
+    // components to their columns or makes fields from the columns, applies the filter
+    // and stands on the first row shown. Does nothing when open. On failure the dataset
+    // stays closed and the error leaves (EDatabaseError "Field '%s' not found", "Type
+    // mismatch for field '%s'", a filter error, or the subclass's errors).
+    void Open();
+    // Drops the rows and every pending change, then lets the subclass release its source.
+    // Does nothing when closed.
+    void Close();
+    bool Active() const { return state_ != dsInactive; }
+    void SetActive(bool value) { value ? Open() : Close(); }
+    TDataSetState State() const { return state_; }
+
+    // --- Fields -----------------------------------------------------------------------
+    int FieldCount() const { return fields_.size(); }
+    TField* Fields(int index) const { return fields_.at(index); }
+    // The field of that name (any case), or nullptr.
+    TField* FindField(const QString& fieldName) const;
+    // Same; throws EDatabaseError "Field '%s' not found" when there is none.
+    TField* FieldByName(const QString& fieldName) const;
+
+    // --- Filter -----------------------------------------------------------------------
+    // One form is understood: a date field, "=", and a short date text in single quotes
+    // (inner quotes doubled), e.g. AJCI_FECINI = '05/03/2023'. On a closed dataset both
+    // settings take effect at the next open; on an open one each first stores or drops
+    // the row being edited, then fetches every row not yet held, applies the filter and
+    // stands on the first row shown. Any other expression throws EDatabaseError naming it
+    // (when the filter takes effect), leaving the earlier filter in force.
+    QString Filter() const { return filter_; }
+    void SetFilter(const QString& text);
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool value);
+
+    // --- Cursor -----------------------------------------------------------------------
+    void First();
+    // Moves to the next row shown, fetching the next rows from the source when the
+    // cursor passes the last row held; at the end, Eof becomes true and the cursor stays.
+    void Next();
+    void Prior();
+    // Fetches every row not yet held and moves to the last row shown; Eof becomes true.
+    void Last();
+    // True when no row is shown, after Last, or once Next found no further row.
+    bool Eof() const { return eof_; }
+    bool Bof() const { return bof_; }
+    // True when no row is shown (a row being inserted counts as shown).
+    bool IsEmpty() const;
+    // Number of rows shown among those held, and the cursor's position among them
+    // (1-based, 0 on none); SetRecNo moves the cursor there.
+    int RecordCount() const;
+    int RecNo() const;
+    void SetRecNo(int recNo);
+    // Fetches every row not yet held, then moves to the first row shown whose field
+    // keyField holds exactly keyValue (a value in any form the field accepts; a number
+    // with more decimals than the field keeps matches nothing). False, cursor unchanged,
+    // when there is none. Throws EDatabaseError "Field '%s' not found".
+    bool Locate(const QString& keyField, const QVariant& keyValue);
+    // The value of a field in the row shown at recNo (1-based), as data-aware controls
+    // read rows other than the current one; the current row's values while it is edited.
+    QVariant ShownValue(int recNo, const TField* field) const;
+
+    // --- Row operations ---------------------------------------------------------------
+    // Begins a new row before the current one (Insert) or after the last (Append, which
+    // fetches every row not yet held first). Throws "Cannot modify a read-only dataset".
+    void Insert();
+    void Append();
+    // Puts the current row into editing. Nothing in edit or insert state; without rows,
+    // begins an insert. Throws "Cannot modify a read-only dataset" before its guarded
+    // step. Event: OnEditError.
+    void Edit();
+    // Stores the row being edited or inserted; nothing in other states. Guarded step:
+    // "Field '%s' must have a value" (display name) for the first required, writable
+    // field without value, then the row is written into the rows in memory. Back in
+    // browse state afterwards; a stored row that no longer matches the filter leaves the
+    // rows shown. Event: OnPostError.
+    void Post();
+    // Drops the row being edited or inserted.
+    void Cancel();
+    // Deletes the current row: it becomes a pending deletion and leaves the rows shown,
+    // and the next row shown (else the previous one) becomes current. In insert state the
+    // new row is cancelled instead. Throws "Cannot perform this operation on an empty
+    // dataset" and "Cannot modify a read-only dataset" before its guarded step. Event:
+    // OnDeleteError.
+    void Delete();
+    // Stores a changed row being edited or inserted, drops an unchanged one.
+    void CheckBrowseMode();
+    // Whether a field of the row being edited or inserted was written.
+    bool Modified() const { return modified_; }
+    virtual bool CanModify() const { return true; }
+    // Number of rows with a pending change.
+    int ChangeCount() const;
+
+protected:
+    // The field descriptions and first rows, read when the dataset opens.
+    virtual TDataPacket OpenData() = 0;
+    // Called once the rows are dropped by Close (or by a failed Open): release the source.
+    virtual void CloseData() {}
+    // Adds the next rows of the source to the rows held; false when none came.
+    virtual bool FetchNextPacket() { return false; }
+    // Adds every row of the source not yet held.
+    virtual void FetchAllRows() {}
+
+    // For subclasses that read and settle pending changes.
+    const QList<TFieldDef>& Columns() const { return columns_; }
+    std::vector<TRecord>& Records() { return records_; }
+    void AppendRows(std::vector<QVector<QVariant>>&& rows);
+    // Removes the records whose flag is set, keeping the cursor on its row; call after
+    // changing records in place.
+    void RemoveRecords(const std::vector<bool>& remove);
+    void RowsChanged();
+
+private:
+    friend class TField;
+    friend class TDataSource;
+
+    struct FilterTest {
+        int column = -1;
+        QDate date;
+    };
+
+    // Field registry (TField) and data sources (TDataSource).
+    void addField(TField* field);
+    void removeField(TField* field);
+    int fieldIndex(const TField* field) const { return fields_.indexOf(const_cast<TField*>(field)); }
+    QVariant fieldValue(const TField* field) const;
+    void setFieldValue(TField* field, const QVariant& value);
+    void addSource(TDataSource* source);
+    void removeSource(TDataSource* source);
+
+    void checkActive() const;
+    void checkCanModify() const;
+    void bindFields();
+    void dropRows();
+    FilterTest compileFilter(const QString& text) const;
+    void applyFilter(const QString& text, bool filtered);
+    bool isShown(int index) const;
+    int nextShown(int from);
+    int prevShown(int from) const;
+    void settleCursor(int preferred);
+    void beginInsert(int position);
+    void checkRequiredFields() const;
+    void writeRow();
+    void deleteRow();
+    const std::vector<int>& shownRows() const;
+    template <typename Step> void guarded(const TDataSetErrorEvent& event, Step step);
+
+    enum class Notice { State, Record, Scroll, Rows };
+    void notify(Notice notice, TField* field = nullptr);
+
+    TDataSetState state_ = dsInactive;
+    QList<TField*> fields_;
+    std::vector<std::unique_ptr<TField>> ownFields_;  // fields made from the columns
+    QList<TDataSource*> sources_;
+    QList<TFieldDef> columns_;
+    std::vector<TRecord> records_;
+    QVector<QVariant> buffer_;  // the row being edited or inserted
+    int cur_ = -1;              // index in records_ of the current row, -1 on none
+    bool bof_ = true;
+    bool eof_ = true;
+    bool modified_ = false;
+    quint32 changeSeq_ = 0;
+    QString filter_;
+    bool filtered_ = false;
+    FilterTest filterTest_;     // in force while open and filtering
+    mutable std::vector<int> shown_;
+    mutable bool shownValid_ = false;
+};

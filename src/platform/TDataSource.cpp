@@ -1,0 +1,33 @@
+#include "platform/TDataSource.h"
+
+#include "platform/TDataSet.h"
+
+TDataSource::TDataSource(TComponent* owner) : QObject(nullptr), TComponent(owner) {}
+
+TDataSource::~TDataSource()
+{
+    SetDataSet(nullptr);
+}
+
+void TDataSource::SetDataSet(TDataSet* dataSet)
+{
+    if (dataSet == dataSet_)
+        return;
+    if (dataSet_)
+        dataSet_->removeSource(this);
+    dataSet_ = dataSet;
+    if (dataSet_)
+        dataSet_->addSource(this);
+    emit DataSetChanged();
+}
+
+TDataSetState TDataSource::State() const
+{
+    return dataSet_ ? dataSet_->State() : dsInactive;
+}
+
+void TDataSource::Edit()
+{
+    if (AutoEdit && dataSet_ && dataSet_->State() == dsBrowse)
+        dataSet_->Edit();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/TComponent.h"
+#include "platform/TDataSetState.h"
+#include "platform/TField.h"
+
+#include <QObject>
+
+class TDataSet;
+
+// Links data-aware controls (a grid, a navigator) to a dataset: it forwards what happens
+// to the dataset as signals, and with AutoEdit lets a control put the current row into
+// editing when the user starts typing.
+class TDataSource : public QObject, public TComponent {
+    Q_OBJECT
+public:
+    explicit TDataSource(TComponent* owner = nullptr);
+    ~TDataSource() override;
+
+    TDataSet* DataSet() const { return dataSet_; }
+    void SetDataSet(TDataSet* dataSet);
+    bool AutoEdit = true;
+
+    // The dataset's state; dsInactive without a dataset.
+    TDataSetState State() const;
+    // With AutoEdit, puts the dataset's current row into editing when it is browsing
+    // (TDataSet::Edit, with its errors). Nothing otherwise.
+    void Edit();
+
+signals:
+    // The dataset changed state (opened, closed, began or ended editing or inserting).
+    void StateChanged();
+    // A field of the current row was written (field), or the whole row changed (nullptr).
+    void RecordChanged(TField* field);
+    // The cursor moved to another row.
+    void Scrolled();
+    // The rows shown were replaced: opened, closed, filtered, a row added, stored,
+    // deleted, or changes settled after a save.
+    void DataSetChanged();
+
+private:
+    friend class TDataSet;
+    TDataSet* dataSet_ = nullptr;
+};
