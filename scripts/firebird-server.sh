@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # Starts the local Firebird server on loopback when it is not running, and makes sure the
 # login the tests use exists. Prints the shell assignments of QUELMIRA_TEST_FB_* for eval.
-# The tests' login is made here with a fresh random password at every run; the
+# The tests' login has a random password of its own (below); the
 # administrator's password is never needed (the user is created through the embedded
 # engine while the server is down, or with the administrator's login the package wrote).
 set -euo pipefail
 user="${QUELMIRA_TEST_FB_USER:-quelmira_test}"
-password="${QUELMIRA_TEST_FB_PASSWORD:-$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')}"
+# The password is random, made once per machine and kept outside the repository, so that
+# test runs started side by side do not change each other's login.
+password_file="${QUELMIRA_TEST_FB_PASSWORD_FILE:-${XDG_CONFIG_HOME:-$HOME/.config}/quelmirapv/test-login}"
+if [ -z "${QUELMIRA_TEST_FB_PASSWORD:-}" ]; then
+  if [ ! -s "$password_file" ]; then
+    mkdir -p "$(dirname "$password_file")"
+    (umask 077; head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$password_file")
+  fi
+  password="$(cat "$password_file")"
+else
+  password="$QUELMIRA_TEST_FB_PASSWORD"
+fi
 security=/var/lib/firebird/3.0/system/security3.fdb
 sql="create or alter user $user password '$password'; grant create database to user $user; commit;"
 
