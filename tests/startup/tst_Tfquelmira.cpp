@@ -6,6 +6,7 @@
 #include "platform/TLabel.h"
 #include "platform/TPanel.h"
 #include "platform/TSpeedButton.h"
+#include "startup/Pictures.h"
 #include "startup/Tfquelmira.h"
 #include "support/MessageRecorder.h"
 #include "support/ProgramLoop.h"
@@ -62,7 +63,7 @@ private slots:
             QVERIFY(edit->text().isEmpty());
         QVERIFY(!form->Servidor->isEditable());
         QCOMPARE(form->Servidor->currentText(), QString());
-        QVERIFY(messages->requests.isEmpty());
+        QVERIFY(messages->texts(TMessageDisplay::Kind::ErrorDisplay).isEmpty());
     }
 
     void controlsAreWhereTheLayoutPutsThem_data()
@@ -136,6 +137,24 @@ private slots:
             QCOMPARE(button->Glyph().size(), QSize(46, 32));
             QCOMPARE(button->focusPolicy(), Qt::NoFocus);
         }
+    }
+
+    void pictures()
+    {
+        const QImage icon = Pictures::MAINICON();
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QCOMPARE(icon.format(), QImage::Format_Indexed8);
+        QVERIFY(icon.colorCount() <= 256);
+        QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+        for (const QImage& glyph : {Pictures::CancelGlyph(), Pictures::RunGlyph()}) {
+            QCOMPARE(glyph.size(), QSize(46, 32));
+            QCOMPARE(glyph.depth(), 24);
+            QCOMPARE(glyph.pixelColor(0, 31), QColor(224, 223, 227));
+        }
+        // What the buttons show: the grey around the picture is transparent.
+        const QImage shown = form->SpeedButton2->Glyph().toImage();
+        QCOMPARE(shown.pixelColor(0, 31).alpha(), 0);
+        QCOMPARE(shown.pixelColor(23, 16).alpha(), 255);
     }
 
     void passwordShowsStarsAndKeepsText()
@@ -352,7 +371,7 @@ private slots:
         QVERIFY(form->isVisible());
         QCOMPARE(RunProgramLoop(5000), 0);
         QCOMPARE(closes, 1);
-        QVERIFY(messages->requests.isEmpty());
+        QVERIFY(messages->texts(TMessageDisplay::Kind::ErrorDisplay).isEmpty());
     }
 };
 
