@@ -15,6 +15,7 @@ Tfquelmira::Tfquelmira(QWidget* parent) : TForm(parent)
 
 Tfquelmira::~Tfquelmira()
 {
+    brisdelpvpref::ReleaseDataComponents(*this);
     if (fquelmira == this)
         fquelmira = nullptr;
 }

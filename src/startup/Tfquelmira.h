@@ -37,8 +37,9 @@ class TDateField;
 class TFMTBCDField;
 class TDataSource;
 
-// The tool's one window. Its components are built by brisdelpvpref (the window's layout)
-// in declaration order, each owned by the window; data components not yet built stay null.
+// The tool's one window. Its components are built by brisdelpvpref (the window's layout),
+// each owned by the window; the data components are released with the window, which saves
+// nothing. The grid and navigator of the adjustment panel are not built yet and stay null.
 class Tfquelmira : public TForm {
     Q_OBJECT
 public:

@@ -1,12 +1,22 @@
 #include "startup/brisdelpvpref.h"
 
+#include "platform/ConnectionDefaults.h"
 #include "platform/TAdvPanel.h"
+#include "platform/TClientDataSet.h"
 #include "platform/TComboBox.h"
+#include "platform/TDataSetProvider.h"
+#include "platform/TDataSource.h"
+#include "platform/TDateField.h"
 #include "platform/TDateTimePicker.h"
 #include "platform/TEdit.h"
+#include "platform/TFMTBCDField.h"
 #include "platform/TGroupBox.h"
+#include "platform/TIntegerField.h"
 #include "platform/TLabel.h"
 #include "platform/TPanel.h"
+#include "platform/TSQLConnection.h"
+#include "platform/TSQLQuery.h"
+#include "platform/TSQLTable.h"
 #include "platform/TSpeedButton.h"
 #include "startup/Pictures.h"
 #include "startup/Tfquelmira.h"
@@ -22,6 +32,80 @@ T* create(Tfquelmira& form, QWidget* parent, const char* name)
     component->Name = QString::fromLatin1(name);
     component->setObjectName(component->Name);
     return component;
+}
+
+// Creates a data component (no widget) owned by the form, with its name.
+template <class T>
+T* createData(Tfquelmira& form, const char* name)
+{
+    auto* component = new T(&form);
+    component->Name = QString::fromLatin1(name);
+    return component;
+}
+
+// A field component of a client dataset: owned by the form, one of the dataset's fields.
+template <class T>
+T* field(Tfquelmira& form, TClientDataSet* dataSet, const char* fieldName, const QString& displayLabel)
+{
+    T* f = createData<T>(form, (dataSet->Name.toLatin1() + fieldName).constData());
+    f->FieldName = QString::fromLatin1(fieldName);
+    f->DisplayLabel = displayLabel;
+    f->SetDataSet(dataSet);
+    return f;
+}
+
+// The connection and the three dataset chains, all closed, in declaration order:
+// posting (SQLQuery1 -> PRepArticulos -> CRepArticulos), closing adjustments (TAjuste ->
+// PAjuste -> CAjuste with its field components -> DAjuste) and VAT rates (QTarifas ->
+// Ptarifiva -> CTarifas). Client datasets find their provider by name among the form's
+// components when they open, and fetch every row at once until told otherwise.
+void createDataComponents(Tfquelmira& f)
+{
+    f.SQLQuery1 = createData<TSQLQuery>(f, "SQLQuery1");
+    f.PRepArticulos = createData<TDataSetProvider>(f, "PRepArticulos");
+    f.PRepArticulos->DataSet = f.SQLQuery1;
+    f.PRepArticulos->Options = poAllowCommandText;
+    f.CRepArticulos = createData<TClientDataSet>(f, "CRepArticulos");
+    f.CRepArticulos->ProviderName = QStringLiteral("PRepArticulos");
+
+    // The company connection: its parameter lines with the installation's default database,
+    // user name and password, which CiaExit replaces before each login.
+    f.Orbelon = createData<TSQLConnection>(f, "Orbelon");
+    f.Orbelon->DriverName = QStringLiteral("Interbase");
+    f.Orbelon->Params = ConnectionDefaults::Params();
+    f.SQLQuery1->SQLConnection = f.Orbelon;
+
+    f.TAjuste = createData<TSQLTable>(f, "TAjuste");
+    f.TAjuste->SQLConnection = f.Orbelon;
+    f.TAjuste->TableName = QStringLiteral("AJUSTE_CIERRE");
+    f.TAjuste->GetMetadata = false;
+    f.PAjuste = createData<TDataSetProvider>(f, "PAjuste");
+    f.PAjuste->DataSet = f.TAjuste;
+    f.PAjuste->UpdateMode = upWhereAll;
+    f.CAjuste = createData<TClientDataSet>(f, "CAjuste");
+    f.CAjuste->ProviderName = QStringLiteral("PAjuste");
+    f.CAjusteAJCI_ID = field<TIntegerField>(f, f.CAjuste, "AJCI_ID", QString());
+    f.CAjusteAJCI_ID->Required = true;
+    f.CAjusteAJCI_FECINI = field<TDateField>(f, f.CAjuste, "AJCI_FECINI", QStringLiteral("F.Desde"));
+    f.CAjusteAJCI_FECFIN = field<TDateField>(f, f.CAjuste, "AJCI_FECFIN", QStringLiteral("F.Hasta"));
+    f.CAjusteAJCI_PORC = field<TFMTBCDField>(f, f.CAjuste, "AJCI_PORC", QStringLiteral("Porc"));
+    f.CAjusteAJCI_FACTOR = field<TFMTBCDField>(f, f.CAjuste, "AJCI_FACTOR", QStringLiteral("Factor"));
+    for (TFMTBCDField* decimal : {f.CAjusteAJCI_PORC, f.CAjusteAJCI_FACTOR}) {
+        decimal->Precision = 15;
+        decimal->Size = 4;
+    }
+    f.DAjuste = createData<TDataSource>(f, "DAjuste");
+    f.DAjuste->SetDataSet(f.CAjuste);
+    f.DAjuste->AutoEdit = true;
+
+    f.Ptarifiva = createData<TDataSetProvider>(f, "Ptarifiva");
+    f.Ptarifiva->Options = poAllowCommandText;
+    f.CTarifas = createData<TClientDataSet>(f, "CTarifas");
+    f.CTarifas->ProviderName = QStringLiteral("Ptarifiva");
+    f.CTarifas->CommandText = QStringLiteral("SELECT DISTINCT TAIV_PORC FROM TARIFA_IVA");
+    f.QTarifas = createData<TSQLQuery>(f, "QTarifas");
+    f.QTarifas->SQLConnection = f.Orbelon;
+    f.Ptarifiva->DataSet = f.QTarifas;
 }
 
 // The window's two font families are not found on this platform; these have their widths
@@ -85,6 +169,7 @@ const QDateTime kDesignedDate(QDate(2003, 1, 20), QTime(6, 44, 23, 280));
 void brisdelpvpref::CreateComponents(Tfquelmira& f)
 {
     registerFontSubstitutes();
+    createDataComponents(f);
     f.setWindowTitle(QStringLiteral("Corvanda"));
     f.resize(346, 284);
     f.Position = TForm::poDesktopCenter;
@@ -164,4 +249,36 @@ void brisdelpvpref::CreateComponents(Tfquelmira& f)
     f.AdvPanel1 = windowed<TAdvPanel>(f, &f, "AdvPanel1", {24, 72, 305, 169}, 5);
     f.AdvPanel1->SetCaptionText(QStringLiteral("Tarifas"));
     f.AdvPanel1->hide();
+}
+
+namespace {
+template <class T>
+void release(T*& component)
+{
+    delete component;
+    component = nullptr;
+}
+}
+
+void brisdelpvpref::ReleaseDataComponents(Tfquelmira& f)
+{
+    // Client datasets first: closing one drops its rows and resets its provider, which
+    // closes its server-side dataset. Then the fields and data source, the providers, the
+    // server-side datasets, and the connection last, which ends the login.
+    release(f.CRepArticulos);
+    release(f.CAjuste);
+    release(f.CTarifas);
+    release(f.DAjuste);
+    release(f.CAjusteAJCI_ID);
+    release(f.CAjusteAJCI_FECINI);
+    release(f.CAjusteAJCI_FECFIN);
+    release(f.CAjusteAJCI_PORC);
+    release(f.CAjusteAJCI_FACTOR);
+    release(f.PRepArticulos);
+    release(f.PAjuste);
+    release(f.Ptarifiva);
+    release(f.SQLQuery1);
+    release(f.TAjuste);
+    release(f.QTarifas);
+    release(f.Orbelon);
 }
