@@ -142,6 +142,18 @@ private slots:
         QCOMPARE(adjustmentRows(), 0);
     }
 
+    // An error raised by the handler itself (here the registry's) leaves the store in
+    // place of the database error, before anything is logged or shown.
+    void handlerFailureLeavesTheStore()
+    {
+        t->installation.WriteRegistry(TestInstallation::Export(QStringLiteral("\"Directorio\"=dword:00000001")));
+        w->CAjuste->Open();
+        w->CAjuste->Insert();
+        QCOMPARE(errorOf([&] { w->CAjuste->Post(); }), QStringLiteral("Invalid data type for 'Directorio'"));
+        QVERIFY(requests().isEmpty());
+        QCOMPARE(w->CAjuste->State(), dsInsert);
+    }
+
     void saveStopsAtTheFirstFailingRow_data()
     {
         QTest::addColumn<int>("limit");
