@@ -31,6 +31,7 @@ public:
     bool ReadOnly = false;
 
     bool CanModify() const override { return !ReadOnly; }
+    bool HasMoreRows() const override { return Active() && !complete_ && FetchOnDemand; }
 
     // Stores or drops the row being edited (CheckBrowseMode, whose post errors leave as
     // they do there); with no pending change returns 0 and sends nothing. Otherwise hands

@@ -513,9 +513,19 @@ void TDataSet::guarded(const TDataSetErrorEvent& event, Step step)
     }
 }
 
+void TDataSet::UpdateRecord()
+{
+    if (state_ != dsEdit && state_ != dsInsert)
+        return;
+    const QList<TDataSource*> sources = sources_;
+    for (TDataSource* source : sources)
+        source->UpdateData();
+}
+
 void TDataSet::CheckBrowseMode()
 {
     checkActive();
+    UpdateRecord();
     if (state_ == dsEdit || state_ == dsInsert) {
         if (modified_)
             Post();
@@ -592,6 +602,7 @@ void TDataSet::writeRow()
 
 void TDataSet::Post()
 {
+    UpdateRecord();
     if (state_ != dsEdit && state_ != dsInsert)
         return;
     guarded(OnPostError, [this] {

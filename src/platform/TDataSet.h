@@ -33,7 +33,8 @@ class TField;
 //
 // Moving the cursor, beginning an insert, changing the filter and applying changes first
 // store a changed row being edited or inserted (through the guarded post) and drop an
-// unchanged one.
+// unchanged one. Storing or dropping a row first has the controls of the dataset's data
+// sources write what was typed into them (UpdateRecord).
 //
 // Every operation but Open, Close and the state readers needs the dataset open and
 // throws EDatabaseError "Cannot perform this operation on a closed dataset" otherwise.
@@ -93,6 +94,8 @@ public:
     bool Bof() const { return bof_; }
     // True when no row is shown (a row being inserted counts as shown).
     bool IsEmpty() const;
+    // Whether moving past the last row held would fetch further rows from the source.
+    virtual bool HasMoreRows() const { return false; }
     // Number of rows shown among those held, and the cursor's position among them
     // (1-based, 0 on none); SetRecNo moves the cursor there.
     int RecordCount() const;
@@ -116,7 +119,8 @@ public:
     // begins an insert. Throws "Cannot modify a read-only dataset" before its guarded
     // step. Event: OnEditError.
     void Edit();
-    // Stores the row being edited or inserted; nothing in other states. Guarded step:
+    // Stores the row being edited or inserted (after UpdateRecord); nothing in other
+    // states. Guarded step:
     // "Field '%s' must have a value" (display name) for the first required, writable
     // field without value, then the row is written into the rows in memory. Back in
     // browse state afterwards; a stored row that no longer matches the filter leaves the
@@ -132,6 +136,11 @@ public:
     void Delete();
     // Stores a changed row being edited or inserted, drops an unchanged one.
     void CheckBrowseMode();
+    // In edit or insert state, has the controls linked to the dataset's data sources write
+    // what was typed into them into the row (TDataSource::UpdateData; their errors leave,
+    // outside any guarded step). Nothing in other states. Post and CheckBrowseMode start
+    // with it.
+    void UpdateRecord();
     // Whether a field of the row being edited or inserted was written.
     bool Modified() const { return modified_; }
     virtual bool CanModify() const { return true; }

@@ -1,5 +1,6 @@
 #include "platform/TDataSource.h"
 
+#include "platform/TDataLink.h"
 #include "platform/TDataSet.h"
 
 TDataSource::TDataSource(TComponent* owner) : QObject(nullptr), TComponent(owner) {}
@@ -30,4 +31,22 @@ void TDataSource::Edit()
 {
     if (AutoEdit && dataSet_ && dataSet_->State() == dsBrowse)
         dataSet_->Edit();
+}
+
+void TDataSource::AddDataLink(TDataLink* link)
+{
+    if (!links_.contains(link))
+        links_.append(link);
+}
+
+void TDataSource::RemoveDataLink(TDataLink* link)
+{
+    links_.removeOne(link);
+}
+
+void TDataSource::UpdateData()
+{
+    const QList<TDataLink*> links = links_;
+    for (TDataLink* link : links)
+        link->UpdateData();
 }

@@ -4,9 +4,11 @@
 #include "platform/TDataSetState.h"
 #include "platform/TField.h"
 
+#include <QList>
 #include <QObject>
 
 class TDataSet;
+class TDataLink;
 
 // Links data-aware controls (a grid, a navigator) to a dataset: it forwards what happens
 // to the dataset as signals, and with AutoEdit lets a control put the current row into
@@ -27,6 +29,14 @@ public:
     // (TDataSet::Edit, with its errors). Nothing otherwise.
     void Edit();
 
+    // The controls that may hold typed values not yet written to the row (TDataLink). A
+    // control adds itself while it shows this source and removes itself before it goes.
+    void AddDataLink(TDataLink* link);
+    void RemoveDataLink(TDataLink* link);
+    // Asks every link to write what it holds into the current row (TDataLink::UpdateData;
+    // its errors leave).
+    void UpdateData();
+
 signals:
     // The dataset changed state (opened, closed, began or ended editing or inserting).
     void StateChanged();
@@ -41,4 +51,5 @@ signals:
 private:
     friend class TDataSet;
     TDataSet* dataSet_ = nullptr;
+    QList<TDataLink*> links_;
 };

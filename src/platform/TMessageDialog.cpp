@@ -19,7 +19,8 @@ QScreen* targetScreen()
 }
 }
 
-TMessageDialog::TMessageDialog(const QString& caption, const QString& text, Icon icon, QWidget* parent)
+TMessageDialog::TMessageDialog(const QString& caption, const QString& text, Icon icon, Buttons buttons,
+                               QWidget* parent)
     : QDialog(parent), icon_(icon)
 {
     setObjectName(QStringLiteral("TMessageDialog"));
@@ -29,11 +30,13 @@ TMessageDialog::TMessageDialog(const QString& caption, const QString& text, Icon
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
     auto* row = new QHBoxLayout;
-    if (icon == Icon::Error) {
+    if (icon != Icon::None) {
         auto* iconLabel = new QLabel(this);
         iconLabel->setObjectName(QStringLiteral("icon"));
         const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-        iconLabel->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, this).pixmap(size, size));
+        const QStyle::StandardPixmap picture =
+            icon == Icon::Error ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxQuestion;
+        iconLabel->setPixmap(style()->standardIcon(picture, nullptr, this).pixmap(size, size));
         iconLabel->setAlignment(Qt::AlignTop);
         row->addWidget(iconLabel);
     }
@@ -45,17 +48,24 @@ TMessageDialog::TMessageDialog(const QString& caption, const QString& text, Icon
         textLabel_->setMaximumWidth(screen->availableGeometry().width() / 2);
     row->addWidget(textLabel_, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    auto* buttonBox = new QDialogButtonBox(this);
+    QPushButton* ok = buttonBox->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OK"));
     ok->setDefault(true);
     ok->setAutoDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    buttons->setCenterButtons(true);
+    if (buttons == Buttons::OkCancel) {
+        // Esc rejects a QDialog by itself, which is what Cancel does.
+        QPushButton* cancel = buttonBox->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+        cancel->setObjectName(QStringLiteral("Cancel"));
+        cancel->setAutoDefault(false);
+        connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    }
+    buttonBox->setCenterButtons(true);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
-    layout->addWidget(buttons);
+    layout->addWidget(buttonBox);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -14,34 +14,53 @@ TMessageDisplay::Recorder& recorder()
     static TMessageDisplay::Recorder r;
     return r;
 }
+
+TMessageDisplay::Answerer& answerer()
+{
+    static TMessageDisplay::Answerer a;
+    return a;
 }
 
-void TMessageDisplay::SetRecorder(Recorder r)
+TMessageDialog::Icon iconOf(TMessageDisplay::Kind kind)
+{
+    switch (kind) {
+    case TMessageDisplay::Kind::Message: return TMessageDialog::Icon::None;
+    case TMessageDisplay::Kind::Confirmation: return TMessageDialog::Icon::Question;
+    default: return TMessageDialog::Icon::Error;
+    }
+}
+}
+
+void TMessageDisplay::SetRecorder(Recorder r, Answerer a)
 {
     recorder() = std::move(r);
+    answerer() = recorder() ? std::move(a) : Answerer();
 }
 
-void TMessageDisplay::show(Kind kind, const QString& caption, const QString& text)
+bool TMessageDisplay::show(Kind kind, const QString& caption, const QString& text)
 {
     if (recorder()) {
-        recorder()(Request{kind, caption, text});
-        return;
+        const Request request{kind, caption, text};
+        recorder()(request);
+        return kind != Kind::Confirmation || !answerer() || answerer()(request);
     }
     if (kind == Kind::Beep) {
         QApplication::beep();
-        return;
+        return true;
     }
     // The mouse capture is given up first, and the focus comes back afterwards.
     if (QWidget* grabber = QWidget::mouseGrabber())
         grabber->releaseMouse();
     QPointer<QWidget> focus = QApplication::focusWidget();
     QPointer<QWidget> active = QApplication::activeWindow();
-    TMessageDialog dialog(caption, text, kind == Kind::Message ? TMessageDialog::Icon::None : TMessageDialog::Icon::Error);
-    dialog.exec();
+    TMessageDialog dialog(caption, text, iconOf(kind),
+                          kind == Kind::Confirmation ? TMessageDialog::Buttons::OkCancel : TMessageDialog::Buttons::Ok);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
     if (active)
         active->activateWindow();
     if (focus)
         focus->setFocus(Qt::OtherFocusReason);
+    return kind != Kind::Confirmation || accepted;
 }
 
 void TMessageDisplay::ShowMessage(const QString& text)
@@ -91,4 +110,9 @@ void TMessageDisplay::ShowErrorDialog(const QString& text)
 void TMessageDisplay::MessageBeep()
 {
     show(Kind::Beep, QString(), QString());
+}
+
+bool TMessageDisplay::Confirm(const QString& text)
+{
+    return show(Kind::Confirmation, QStringLiteral("Confirm"), text);
 }

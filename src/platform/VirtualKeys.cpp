@@ -40,5 +40,8 @@ TShiftState VirtualKeys::ShiftStateFromQt(Qt::KeyboardModifiers modifiers)
         shift |= ssAlt;
     if (modifiers & Qt::ControlModifier)
         shift |= ssCtrl;
+    // AltGr reaches handlers as Ctrl with Alt, as on the keyboard the tool was written for.
+    if (modifiers & Qt::GroupSwitchModifier)
+        shift |= ssCtrl | ssAlt;
     return shift;
 }

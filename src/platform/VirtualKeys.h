@@ -35,6 +35,6 @@ namespace VirtualKeys {
 // The virtual-key code of a Qt key: letters and digits as their upper-case character code,
 // F1 to F24, the editing, moving and modifier keys above; 0 for any other key.
 quint16 FromQtKey(int qtKey);
-// Shift, Alt and Ctrl held, as the key handler reads them.
+// Shift, Alt and Ctrl held, as the key handler reads them; AltGr counts as Ctrl with Alt.
 TShiftState ShiftStateFromQt(Qt::KeyboardModifiers modifiers);
 }

@@ -39,7 +39,7 @@ class TDataSource;
 
 // The tool's one window. Its components are built by brisdelpvpref (the window's layout),
 // each owned by the window; the data components are released with the window, which saves
-// nothing. The grid and navigator of the adjustment panel are not built yet and stay null.
+// nothing.
 class Tfquelmira : public TForm {
     Q_OBJECT
 public:
@@ -95,6 +95,14 @@ public:
     void SpeedButton3Click(TObject* Sender);
     void FormCreate(TObject* Sender);
     void FormClose(TObject* Sender, TCloseAction& Action);
+    // The window's key preview. With Shift, Ctrl or Alt held it does nothing. F2: when the
+    // closing-adjustment panel is shown, hides it and saves the table with no error limit;
+    // then the posting run. F5: with the panel shown, saves the table with the error limit
+    // 0, hides the panel and closes the table; with it hidden, rebuilds the start date's
+    // rows (one per VAT percentage, factor 0.8), shows the panel and puts the focus on the
+    // grid. Esc: SpeedButton2Click. Key is left as it is, so the focused control still gets
+    // the key. Row errors end it with the silent abort after their report; other errors
+    // (opening, connecting) leave it.
     void FormKeyDown(TObject* Sender, quint16& Key, TShiftState Shift);
     void SpeedButton2Click(TObject* Sender);
     // Installation directory from the registry, read afresh at every call; empty text when

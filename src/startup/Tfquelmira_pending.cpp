@@ -1,10 +1,6 @@
 #include "startup/Tfquelmira.h"
 
 // Handlers bound by the layout whose work arrives with the connection and posting code.
-void Tfquelmira::FormKeyDown(TObject* /*Sender*/, quint16& /*Key*/, TShiftState /*Shift*/)
-{
-}
-
 void Tfquelmira::CiaExit(TObject* /*Sender*/)
 {
 }

@@ -4,6 +4,8 @@
 #include "platform/TAdvPanel.h"
 #include "platform/TClientDataSet.h"
 #include "platform/TComboBox.h"
+#include "platform/TDBGridEh.h"
+#include "platform/TDBNavigator.h"
 #include "platform/TDataSetProvider.h"
 #include "platform/TDataSource.h"
 #include "platform/TDateField.h"
@@ -245,9 +247,19 @@ void brisdelpvpref::CreateComponents(Tfquelmira& f)
     f.Panel5->SetCaption(QStringLiteral("Generando informe. espere un momento..."));
     f.Panel5->hide();
 
-    // Closing-adjustment panel, floating over both groups; hidden until F5.
+    // Closing-adjustment panel, floating over both groups; hidden until F5. Its grid and
+    // navigator show the rows of CAjuste through DAjuste.
     f.AdvPanel1 = windowed<TAdvPanel>(f, &f, "AdvPanel1", {24, 72, 305, 169}, 5);
     f.AdvPanel1->SetCaptionText(QStringLiteral("Tarifas"));
+    f.DBGridEh2 = windowed<TDBGridEh>(f, f.AdvPanel1, "DBGridEh2", {1, 19, 303, 131}, 0, alClient);
+    f.DBGridEh2->SetColumns({QStringLiteral("AJCI_FECINI"), QStringLiteral("AJCI_FECFIN"), QStringLiteral("AJCI_PORC"),
+                             QStringLiteral("AJCI_FACTOR")});
+    f.DBGridEh2->SetDataSource(f.DAjuste);
+    f.DBNavigator1 = windowed<TDBNavigator>(f, f.AdvPanel1, "DBNavigator1", {1, 150, 303, 18}, 1, alBottom);
+    f.DBNavigator1->SetVisibleButtons(NavigateButtons(nbFirst) | NavigateButtons(nbPrior) | NavigateButtons(nbNext)
+                                      | NavigateButtons(nbLast) | NavigateButtons(nbInsert)
+                                      | NavigateButtons(nbDelete) | NavigateButtons(nbCancel));
+    f.DBNavigator1->SetDataSource(f.DAjuste);
     f.AdvPanel1->hide();
 }
 

@@ -58,6 +58,7 @@ class tst_ErrorReporting : public QObject {
             case Kind::ErrorDialog: seen << r.caption + QStringLiteral(":") + r.text; break;
             case Kind::ErrorDisplay: seen << QStringLiteral("display:") + r.text; break;
             case Kind::Message: seen << QStringLiteral("message:") + r.text; break;
+            case Kind::Confirmation: seen << QStringLiteral("confirm:") + r.text; break;
             }
         }
         return seen;

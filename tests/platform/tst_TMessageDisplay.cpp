@@ -183,6 +183,38 @@ private slots:
         QCOMPARE(seen.buttons, QStringList{"OK"});
     }
 
+    void confirmationBox_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("Enter presses OK") << int(Qt::Key_Return) << true;
+        QTest::newRow("Esc presses Cancel") << int(Qt::Key_Escape) << false;
+    }
+    void confirmationBox()
+    {
+        QFETCH(int, key);
+        QFETCH(bool, confirmed);
+        SeenDialog seen;
+        closeNextDialogWith(Qt::Key(key), seen);
+        QCOMPARE(TMessageDisplay::Confirm(QStringLiteral("Delete record?")), confirmed);
+        QVERIFY(seen.closedByKey);
+        QCOMPARE(seen.caption, QStringLiteral("Confirm"));
+        QCOMPARE(seen.text, QStringLiteral("Delete record?"));
+        QCOMPARE(seen.icon, TMessageDialog::Icon::Question);
+        QCOMPARE(seen.buttons, QStringList({"OK", "Cancel"}));
+        QVERIFY(seen.centred);
+    }
+
+    void recorderAnswersConfirmations()
+    {
+        MessageRecorder messages;
+        QVERIFY(TMessageDisplay::Confirm(QStringLiteral("Delete record?")));
+        messages.confirmAnswer = false;
+        QVERIFY(!TMessageDisplay::Confirm(QStringLiteral("Delete record?")));
+        QCOMPARE(messages.texts(TMessageDisplay::Kind::Confirmation), QStringList({"Delete record?", "Delete record?"}));
+        QCOMPARE(messages.requests.at(0).caption, QStringLiteral("Confirm"));
+    }
+
     void focusComesBackAfterTheBox()
     {
         TForm form;

@@ -1,5 +1,6 @@
 #include "platform/TAdvPanel.h"
 #include "platform/TComboBox.h"
+#include "platform/TDBGridEh.h"
 #include "platform/TDateTimePicker.h"
 #include "platform/TEdit.h"
 #include "platform/TGroupBox.h"
@@ -91,6 +92,8 @@ private slots:
         QTest::newRow("SpeedButton2") << "SpeedButton2" << "Panel1" << QRect(205, 2, 65, 50);
         QTest::newRow("Panel5") << "Panel5" << "" << QRect(8, 66, 337, 41);
         QTest::newRow("AdvPanel1") << "AdvPanel1" << "" << QRect(24, 72, 305, 169);
+        QTest::newRow("DBGridEh2") << "DBGridEh2" << "AdvPanel1" << QRect(1, 19, 303, 131);
+        QTest::newRow("DBNavigator1") << "DBNavigator1" << "AdvPanel1" << QRect(1, 150, 303, 18);
     }
     void controlsAreWhereTheLayoutPutsThem()
     {
@@ -184,9 +187,12 @@ private slots:
         form->Panel5->show();
         form->AdvPanel1->show();
         // Inside both panels, AdvPanel1 is on top; beside it, Panel5 covers the origin group.
-        QCOMPARE(form->childAt(100, 100), static_cast<QWidget*>(form->AdvPanel1));
+        const auto inAdjustmentPanel = [this](QWidget* w) {
+            return w == form->AdvPanel1 || form->AdvPanel1->isAncestorOf(w);
+        };
+        QVERIFY(inAdjustmentPanel(form->childAt(100, 100)));
         QCOMPARE(form->childAt(12, 100), static_cast<QWidget*>(form->Panel5));
-        QCOMPARE(form->childAt(100, 240), static_cast<QWidget*>(form->AdvPanel1));
+        QVERIFY(inAdjustmentPanel(form->childAt(100, 240)));
     }
 
     void enterMovesToTheNextField_data()
@@ -288,11 +294,6 @@ private slots:
     void tabEntersTheAdjustmentPanelOnlyWhileItIsShown()
     {
         QVERIFY(ShowActive(form.get()));
-        // Stands for the grid that the panel holds.
-        auto* cell = new TEdit(form.get(), form->AdvPanel1);
-        cell->setObjectName(QStringLiteral("cell"));
-        cell->setGeometry(form->AdvPanel1->ClientRect());
-
         form->Pref->setFocus();
         QTest::keyClick(form->Pref, Qt::Key_Tab);
         QCOMPARE(focusedName(), QStringLiteral("Servidor"));
@@ -300,11 +301,14 @@ private slots:
         form->AdvPanel1->show();
         form->Pref->setFocus();
         QTest::keyClick(form->Pref, Qt::Key_Tab);
-        QCOMPARE(focusedName(), QStringLiteral("cell"));
-        QTest::keyClick(cell, Qt::Key_Tab);
-        QCOMPARE(focusedName(), QStringLiteral("Servidor"));
+        QCOMPARE(focusedName(), QStringLiteral("DBGridEh2"));
+        // Inside the grid Tab moves between cells and never leaves it; the navigator is
+        // no tab stop.
+        QTest::keyClick(form->DBGridEh2, Qt::Key_Tab);
+        QCOMPARE(focusedName(), QStringLiteral("DBGridEh2"));
+        form->Servidor->setFocus();
         QTest::keyClick(form->Servidor, Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(focusedName(), QStringLiteral("cell"));
+        QCOMPARE(focusedName(), QStringLiteral("DBGridEh2"));
     }
 
     void resizingStretchesTheAlignedControls_data()

@@ -2,7 +2,8 @@
 
 MessageRecorder::MessageRecorder()
 {
-    TMessageDisplay::SetRecorder([this](const TMessageDisplay::Request& request) { requests.append(request); });
+    TMessageDisplay::SetRecorder([this](const TMessageDisplay::Request& request) { requests.append(request); },
+                                 [this](const TMessageDisplay::Request&) { return confirmAnswer; });
 }
 
 MessageRecorder::~MessageRecorder()

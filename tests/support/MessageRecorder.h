@@ -4,8 +4,8 @@
 
 #include <QList>
 
-// While it lives, every message box, error display, error dialog and beep is recorded here
-// instead of being shown or sounded.
+// While it lives, every message box, error display, error dialog, confirmation and beep is
+// recorded here instead of being shown or sounded; confirmations get confirmAnswer.
 class MessageRecorder {
 public:
     MessageRecorder();
@@ -14,6 +14,8 @@ public:
     MessageRecorder& operator=(const MessageRecorder&) = delete;
 
     QList<TMessageDisplay::Request> requests;
+    // The answer to every confirmation: true for OK, false for Cancel.
+    bool confirmAnswer = true;
     // The texts of the recorded requests of one kind, in order.
     QStringList texts(TMessageDisplay::Kind kind) const;
 };

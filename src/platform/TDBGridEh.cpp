@@ -1,0 +1,489 @@
+#include "platform/TDBGridEh.h"
+
+#include "platform/RunHandler.h"
+#include "platform/TDataSet.h"
+#include "platform/TDataSource.h"
+#include "platform/TField.h"
+#include "platform/TMessageDisplay.h"
+#include "platform/TRowDetailPanelControlEh.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+bool isEditing(const TDataSet* dataSet)
+{
+    return dataSet && (dataSet->State() == dsEdit || dataSet->State() == dsInsert);
+}
+
+bool isNumeric(const TField* field)
+{
+    switch (field->DataType()) {
+    case TFieldType::ftSmallint:
+    case TFieldType::ftInteger:
+    case TFieldType::ftLargeint:
+    case TFieldType::ftFloat:
+    case TFieldType::ftFMTBcd: return true;
+    default: return false;
+    }
+}
+}
+
+// The rows shown by the grid's dataset, read through the dataset's cursor-free reader
+// (ShownValue), so that drawing never moves the current row.
+class TDBGridEh::Model : public QAbstractTableModel {
+public:
+    explicit Model(TDBGridEh* grid) : QAbstractTableModel(grid), grid_(grid) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        const TDataSet* dataSet = grid_->dataSet();
+        return parent.isValid() || !dataSet || !dataSet->Active() ? 0 : dataSet->RecordCount();
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(grid_->columns_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        const TField* field = grid_->ColumnField(index.column());
+        if (!field)
+            return QVariant();
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole: return field->TextOf(grid_->dataSet()->ShownValue(index.row() + 1, field));
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(Qt::AlignVCenter | (isNumeric(field) ? Qt::AlignRight : Qt::AlignLeft));
+        default: return QVariant();
+        }
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        const TField* field = grid_->ColumnField(index.column());
+        if (field && !field->ReadOnly && grid_->dataSet()->CanModify())
+            flags |= Qt::ItemIsEditable;
+        return flags;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        if (orientation == Qt::Vertical)
+            return grid_->IndicatorText(section);
+        const TField* field = grid_->ColumnField(section);
+        return field ? field->DisplayName() : grid_->columns_.value(section);
+    }
+
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    void LineChanged(int line)
+    {
+        if (line < 0 || line >= rowCount())
+            return;
+        emit dataChanged(index(line, 0), index(line, columnCount() - 1));
+    }
+    void IndicatorChanged() { emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1)); }
+
+private:
+    TDBGridEh* grid_;
+};
+
+// Cell editors: a frameless line edit over the cell. Its text is written to the field only
+// when the user changed it; Enter moves on like Tab.
+class TDBGridEh::CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(TDBGridEh* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+    // The open editor and its column; null when none is open.
+    QLineEdit* Editor() const { return editor_; }
+    int Column() const { return column_; }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setFrame(false);
+        editor->setAlignment(grid_->model_->data(index, Qt::TextAlignmentRole).value<Qt::Alignment>());
+        editor_ = editor;
+        column_ = index.column();
+        return editor;
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (editor == editor_)
+            editor_ = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* line = static_cast<QLineEdit*>(editor);
+        if (!line->isModified())
+            line->setText(index.data(Qt::EditRole).toString());
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
+    {
+        auto* line = static_cast<QLineEdit*>(editor);
+        if (!line->isModified())
+            return;
+        line->setModified(false);
+        RunHandler([&] { grid_->writeCell(index.column(), line->text()); });
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+                QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+                return QStyledItemDelegate::eventFilter(object, &tab);
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    TDBGridEh* grid_;
+    mutable QPointer<QLineEdit> editor_;
+    mutable int column_ = -1;
+};
+
+TDBGridEh::TDBGridEh(TComponent* owner, QWidget* parent)
+    : QTableView(parent), TWinControl(owner), rowDetailData_(std::make_unique<TRowDetailPanelControlEh>(this))
+{
+    rowDetailData_->Name = QStringLiteral("RowDetailData");
+    TabStop = true;
+    model_ = new Model(this);
+    delegate_ = new CellDelegate(this);
+    setModel(model_);
+    setItemDelegate(delegate_);
+    setSelectionMode(SingleSelection);
+    setSelectionBehavior(SelectItems);
+    setEditTriggers(DoubleClicked | SelectedClicked | EditKeyPressed | AnyKeyPressed);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    const int lineHeight = fontMetrics().height() + 4;
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(lineHeight);
+    verticalHeader()->setDefaultSectionSize(lineHeight);
+    verticalHeader()->setFixedWidth(12);
+    verticalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    horizontalHeader()->setDefaultSectionSize(70);
+    horizontalHeader()->setHighlightSections(false);
+    connect(qApp, &QApplication::focusChanged, this, &TDBGridEh::focusMoved);
+}
+
+TDBGridEh::~TDBGridEh()
+{
+    if (source_)
+        source_->RemoveDataLink(this);
+}
+
+void TDBGridEh::SetDataSource(TDataSource* source)
+{
+    if (source == source_)
+        return;
+    if (source_) {
+        source_->RemoveDataLink(this);
+        disconnect(source_, nullptr, this, nullptr);
+    }
+    source_ = source;
+    if (source_) {
+        source_->AddDataLink(this);
+        connect(source_, &TDataSource::DataSetChanged, this, &TDBGridEh::dataSetChanged);
+        connect(source_, &TDataSource::StateChanged, this, &TDBGridEh::stateChanged);
+        connect(source_, &TDataSource::Scrolled, this, &TDBGridEh::followDataSet);
+        connect(source_, &TDataSource::RecordChanged, this, &TDBGridEh::recordChanged);
+    }
+    dataSetChanged();
+}
+
+void TDBGridEh::SetColumns(const QStringList& fieldNames)
+{
+    columns_ = fieldNames;
+    dataSetChanged();
+}
+
+TDataSet* TDBGridEh::dataSet() const
+{
+    return source_ ? source_->DataSet() : nullptr;
+}
+
+TField* TDBGridEh::ColumnField(int column) const
+{
+    const TDataSet* set = dataSet();
+    if (!set || column < 0 || column >= columns_.size())
+        return nullptr;
+    return set->FindField(columns_.at(column));
+}
+
+int TDBGridEh::dataLine() const
+{
+    const TDataSet* set = dataSet();
+    return set && set->Active() ? set->RecNo() - 1 : -1;
+}
+
+QString TDBGridEh::IndicatorText(int line) const
+{
+    if (line < 0 || line != dataLine())
+        return QString();
+    switch (dataSet()->State()) {
+    case dsEdit: return QStringLiteral("I");
+    case dsInsert: return QStringLiteral("*");
+    default: return QString(QChar(0x25B6));  // a triangle pointing at the row
+    }
+}
+
+// --- Following the dataset --------------------------------------------------------------
+
+void TDBGridEh::followDataSet()
+{
+    const int line = dataLine();
+    following_ = true;
+    if (line < 0 || columns_.isEmpty()) {
+        selectionModel()->clear();
+    } else {
+        const QModelIndex cell = model_->index(line, std::clamp(column_, 0, static_cast<int>(columns_.size()) - 1));
+        selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+        scrollTo(cell);
+    }
+    following_ = false;
+    model_->IndicatorChanged();
+}
+
+void TDBGridEh::dataSetChanged()
+{
+    following_ = true;
+    model_->Reset();
+    following_ = false;
+    followDataSet();
+}
+
+void TDBGridEh::stateChanged()
+{
+    // An editor left open on a row that is no longer being changed (the change was
+    // cancelled or stored elsewhere) holds nothing that belongs to the row.
+    if (!isEditing(dataSet()))
+        if (QLineEdit* editor = delegate_->Editor())
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    model_->IndicatorChanged();
+}
+
+void TDBGridEh::recordChanged(TField*)
+{
+    model_->LineChanged(dataLine());
+}
+
+void TDBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        column_ = current.column();
+    if (following_ || !current.isValid() || current.row() == dataLine())
+        return;
+    // A move the grid did not start itself (a click on the indicator, a keyboard search):
+    // the dataset follows it, or the grid goes back to the dataset's row.
+    if (!moveDataSetTo(current.row()))
+        followDataSet();
+}
+
+// --- Moving -----------------------------------------------------------------------------
+
+bool TDBGridEh::dropsNewRow() const
+{
+    const TDataSet* set = dataSet();
+    const QLineEdit* editor = delegate_->Editor();
+    return set && set->State() == dsInsert && !set->Modified() && !(editor && editor->isModified());
+}
+
+bool TDBGridEh::leaveRow()
+{
+    TDataSet* set = dataSet();
+    return set && set->Active() && RunHandler([set] { set->CheckBrowseMode(); }) && !isEditing(set);
+}
+
+bool TDBGridEh::moveDataSetTo(int line)
+{
+    TDataSet* set = dataSet();
+    if (!set || !set->Active())
+        return false;
+    RunHandler([set, line] { set->SetRecNo(line + 1); });
+    return dataLine() == line;
+}
+
+QModelIndex TDBGridEh::stepCell(bool forward) const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return current;
+    const QHeaderView* header = horizontalHeader();
+    int line = current.row();
+    int visual = header->visualIndex(current.column()) + (forward ? 1 : -1);
+    if (visual >= model_->columnCount()) {
+        if (line + 1 >= model_->rowCount())
+            return current;
+        ++line;
+        visual = 0;
+    } else if (visual < 0) {
+        if (line == 0)
+            return current;
+        --line;
+        visual = model_->columnCount() - 1;
+    }
+    return model_->index(line, header->logicalIndex(visual));
+}
+
+QModelIndex TDBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const auto target = [&] {
+        if (cursorAction == MoveNext || cursorAction == MovePrevious)
+            return stepCell(cursorAction == MoveNext);
+        return QTableView::moveCursor(cursorAction, modifiers);
+    };
+    const QModelIndex current = currentIndex();
+    QModelIndex to = target();
+    if (!current.isValid() || !to.isValid() || to.row() == current.row())
+        return to;
+
+    // Leaving the row stores it, or drops it when it is a new row left unchanged; in that
+    // case the grid stops on the row that was current before it.
+    const bool dropsRow = dropsNewRow();
+    if (!leaveRow() || dropsRow)
+        return currentIndex();
+    to = target();
+    if (!to.isValid())
+        return currentIndex();
+    if (to.row() != dataLine() && !moveDataSetTo(to.row()))
+        return currentIndex();
+    return model_->index(dataLine(), to.column());
+}
+
+bool TDBGridEh::focusNextPrevChild(bool next)
+{
+    // Tab and Shift+Tab move between cells and never leave the grid; a hidden grid lets its
+    // window move the focus on.
+    if (!isVisible())
+        return QTableView::focusNextPrevChild(next);
+    const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (to.isValid() && to != currentIndex())
+        selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
+    return true;
+}
+
+void TDBGridEh::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint position = event->position().toPoint();
+    const QModelIndex at = indexAt(position);
+    if (event->button() != Qt::LeftButton || !at.isValid() || at.row() == dataLine()) {
+        QTableView::mousePressEvent(event);
+        return;
+    }
+    // A click on another line moves the dataset there first; the lines below a new row
+    // that is dropped on the way move up by one.
+    setFocus(Qt::MouseFocusReason);
+    const int droppedLine = dropsNewRow() ? dataLine() : -1;
+    if (!leaveRow())
+        return;
+    int line = at.row();
+    if (droppedLine >= 0 && droppedLine < line)
+        --line;
+    if (!moveDataSetTo(line))
+        return;
+    if (indexAt(position).row() == dataLine())
+        QTableView::mousePressEvent(event);
+    else
+        selectionModel()->setCurrentIndex(model_->index(dataLine(), at.column()), QItemSelectionModel::ClearAndSelect);
+}
+
+// --- Editing ----------------------------------------------------------------------------
+
+bool TDBGridEh::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    const bool opensEditor = trigger == AllEditTriggers || (editTriggers() & trigger);
+    if (!opensEditor || !index.isValid() || delegate_->Editor())
+        return QTableView::edit(index, trigger, event);
+    // Only the current row of a grid on screen is edited, and only once the data source
+    // has put it into editing.
+    if (index.row() != dataLine() || !isVisible() || !(model_->flags(index) & Qt::ItemIsEditable) || !source_)
+        return false;
+    if (!RunHandler([this] { source_->Edit(); }) || !isEditing(dataSet()))
+        return false;
+    return QTableView::edit(model_->index(dataLine(), index.column()), trigger, event);
+}
+
+void TDBGridEh::writeCell(int column, const QString& text)
+{
+    TField* field = ColumnField(column);
+    if (!field || !source_)
+        return;
+    if (!isEditing(dataSet()))
+        source_->Edit();
+    if (isEditing(dataSet()))
+        field->SetAsString(text);
+}
+
+void TDBGridEh::UpdateData()
+{
+    QLineEdit* editor = delegate_->Editor();
+    if (!editor || !editor->isModified())
+        return;
+    editor->setModified(false);
+    writeCell(delegate_->Column(), editor->text());
+}
+
+void TDBGridEh::keyPressEvent(QKeyEvent* event)
+{
+    TDataSet* set = dataSet();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier) {
+        focusNextPrevChild(true);  // Enter moves on like Tab
+        return;
+    }
+    if (event->key() == Qt::Key_Insert && modifiers == Qt::NoModifier && set && set->Active()) {
+        RunHandler([set] { set->Insert(); });
+        return;
+    }
+    if (event->key() == Qt::Key_Delete && modifiers == Qt::ControlModifier && set && set->Active()) {
+        deleteRow();
+        return;
+    }
+    // Typing into an empty grid begins a new row to type into.
+    if (!event->text().isEmpty() && event->text().at(0).isPrint() && set && set->Active() && set->IsEmpty()
+        && set->CanModify() && source_ && source_->AutoEdit && !columns_.isEmpty()) {
+        if (!RunHandler([this] { source_->Edit(); }))
+            return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TDBGridEh::deleteRow()
+{
+    TDataSet* set = dataSet();
+    if (set->IsEmpty() || !TMessageDisplay::Confirm(QStringLiteral("Delete record?")))
+        return;
+    RunHandler([set] { set->Delete(); });
+}
+
+void TDBGridEh::focusMoved(QWidget* old, QWidget* now)
+{
+    // Leaving the grid for another control of its window drops a new row left unchanged
+    // (an open editor has written what was typed before this runs).
+    const auto inGrid = [this](const QWidget* w) { return w && (w == this || isAncestorOf(w)); };
+    if (!inGrid(old) || inGrid(now) || !now || now->window() != window())
+        return;
+    TDataSet* set = dataSet();
+    if (set && set->State() == dsInsert && !set->Modified())
+        set->Cancel();
+}
