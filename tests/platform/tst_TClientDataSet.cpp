@@ -30,13 +30,13 @@ public:
     TDataPacket GetFirstPacket(int count, const QString& commandText) override
     {
         TDataPacket packet = TDataSetProvider::GetFirstPacket(count, commandText);
-        handed << static_cast<int>(packet.Rows.size());
+        handed << packet.Rows.RowCount();
         return packet;
     }
     TDataPacket GetNextPacket(int count) override
     {
         TDataPacket packet = TDataSetProvider::GetNextPacket(count);
-        handed << static_cast<int>(packet.Rows.size());
+        handed << packet.Rows.RowCount();
         return packet;
     }
 };
