@@ -7,7 +7,11 @@ namespace {
 QString setting(const QString& key, const QString& fallback)
 {
     QSettings settings(ConnectionDefaults::SettingsFile(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("Orbelon/") + key, fallback).toString();
+    const QVariant value = settings.value(QStringLiteral("Orbelon/") + key, fallback);
+    // An unquoted value with commas reads as a list: it is one text here.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
 }
 }
 

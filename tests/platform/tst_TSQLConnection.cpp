@@ -58,6 +58,7 @@ class tst_TSQLConnection : public QObject {
 
 private slots:
     void initTestCase();
+    void cleanup();
 
     void params_data();
     void params();
@@ -79,6 +80,12 @@ private slots:
     void saveCommitsOrRollsBack();
     void disconnectRollsBackUnfinishedSave();
     void statementFailureRollsBackItsOwnTransaction();
+    void serverCharSet_data();
+    void serverCharSet();
+    void waitOnLocks();
+    void isolation_data();
+    void isolation();
+    void commitRetain();
 
 private:
     std::unique_ptr<TestDatabase> db_;
@@ -88,6 +95,15 @@ void tst_TSQLConnection::initTestCase()
 {
     db_ = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly);
     QVERIFY2(db_->IsValid(), qPrintable(db_->ErrorText()));
+}
+
+void tst_TSQLConnection::cleanup()
+{
+    // Each test starts from empty tables, whatever the one before left.
+    TSQLConnection cleaner;
+    db_->Apply(cleaner);
+    cleaner.ExecuteUpdate("delete from AJUSTE_CIERRE", {}, {});
+    cleaner.ExecuteUpdate("delete from TARIFA_IVA", {}, {});
 }
 
 // --- Params ------------------------------------------------------------------------------
@@ -395,8 +411,6 @@ void tst_TSQLConnection::readsColumnsAndValues()
     QVERIFY(query.Eof());
     query.Close();
 
-    connection.ExecuteUpdate("delete from AJUSTE_CIERRE", {}, {});
-    connection.ExecuteUpdate("delete from TARIFA_IVA", {}, {});
 }
 
 void tst_TSQLConnection::tableNameIsAnIdentifier()
@@ -426,7 +440,11 @@ void tst_TSQLConnection::executeUpdateBindsParameters()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(connection.ExecuteUpdate(insert, {QDate(2024, 1, 31), qint64(8000)}, types), 1);
 
-    // Rows affected; a null bound to "is null" style lookups is the caller's SQL, not ours.
+    // Rows affected, also by an insert that copies rows.
+    QCOMPARE(connection.ExecuteUpdate("insert into AJUSTE_CIERRE (AJCI_ID, AJCI_FECINI, AJCI_FACTOR) "
+                                      "select 0, AJCI_FECINI + 1, AJCI_FACTOR from AJUSTE_CIERRE", {}, {}), 3);
+    QCOMPARE(connection.ExecuteUpdate("delete from AJUSTE_CIERRE where AJCI_FECINI = ?", {QDate(2024, 2, 1)},
+                                      {types[0]}), 3);
     QCOMPARE(connection.ExecuteUpdate("update AJUSTE_CIERRE set AJCI_FACTOR = ? where AJCI_FECINI = ?",
                                       {qint64(9000), QDate(2024, 1, 31)},
                                       {types[1], types[0]}), 3);
@@ -474,7 +492,6 @@ void tst_TSQLConnection::saveCommitsOrRollsBack()
     // Outside a save each statement commits at once.
     connection.ExecuteUpdate(insert, {804}, types);
     QCOMPARE(scalar(observer, count).toLongLong(), 2);
-    connection.ExecuteUpdate("delete from AJUSTE_CIERRE", {}, {});
 }
 
 void tst_TSQLConnection::disconnectRollsBackUnfinishedSave()
@@ -505,6 +522,116 @@ void tst_TSQLConnection::statementFailureRollsBackItsOwnTransaction()
     query.SQL = QStringLiteral("select * from FECHA_DE_TEXTO('31/02/2024')");
     QVERIFY(errorOf([&] { query.Open(); }).startsWith(QStringLiteral("SQL Server Error: exception 1\r\n-E_FECHA_NO_VALIDA\r\n")));
     QVERIFY(!query.Active());
+}
+
+void tst_TSQLConnection::serverCharSet_data()
+{
+    QTest::addColumn<QString>("charSet");
+    QTest::newRow("none asked") << "";
+    QTest::newRow("UTF8") << "UTF8";
+    QTest::newRow("WIN1252") << "win1252";
+}
+
+void tst_TSQLConnection::serverCharSet()
+{
+    QFETCH(QString, charSet);
+    TSQLConnection connection;
+    db_->Apply(connection);
+    connection.Params.SetValue("ServerCharSet", charSet);
+    const QString name = QString::fromUtf8("Ñandú «€»");
+    connection.ExecuteUpdate("insert into TARIFA_IVA (TAIV_CODIGO, TAIV_NOMBRE) values ('CS', ?)", {name},
+                             {{"N", TFieldType::ftString, 40, 0, false}});
+    // Text in the statement itself, and text read back.
+    QCOMPARE(scalar(connection, QString::fromUtf8("select count(*) from TARIFA_IVA where TAIV_NOMBRE = 'Ñandú «€»'")).toInt(), 1);
+    QCOMPARE(scalar(connection, "select TAIV_NOMBRE from TARIFA_IVA where TAIV_CODIGO = 'CS'").toString(), name);
+}
+
+namespace {
+// Rolls a connection's save back from another thread after a while.
+class LateRollback : public QThread {
+public:
+    explicit LateRollback(TSQLConnection& c) : c_(c) {}
+    void run() override
+    {
+        msleep(300);
+        c_.Rollback();
+    }
+
+private:
+    TSQLConnection& c_;
+};
+}
+
+void tst_TSQLConnection::waitOnLocks()
+{
+    QVERIFY(db_->Run("insert into AJUSTE_CIERRE (AJCI_ID, AJCI_FACTOR) values (831, 1);"));
+    const QString update = QStringLiteral("update AJUSTE_CIERRE set AJCI_FACTOR = 2 where AJCI_ID = 831");
+    TSQLConnection holder;
+    db_->Apply(holder);
+    holder.StartTransaction();
+    QCOMPARE(holder.ExecuteUpdate(update, {}, {}), 1);
+
+    TSQLConnection other;
+    db_->Apply(other);
+    other.Params.SetValue("WaitOnLocks", "False");
+    const QString conflict = errorOf([&] { other.ExecuteUpdate(update, {}, {}); });
+    QVERIFY2(conflict.contains("update conflicts with concurrent update"), qPrintable(conflict));
+
+    // Waiting: the statement goes through once the holder lets go of the row.
+    other.SetConnected(false);
+    other.Params.SetValue("WaitOnLocks", " true ");
+    LateRollback release(holder);
+    release.start();
+    QCOMPARE(other.ExecuteUpdate(update, {}, {}), 1);
+    release.wait();
+    QVERIFY(!holder.InTransaction());
+}
+
+void tst_TSQLConnection::isolation_data()
+{
+    QTest::addColumn<QString>("isolation");
+    QTest::addColumn<bool>("seesLaterCommits");
+    QTest::newRow("read committed") << "ReadCommited" << true;
+    QTest::newRow("dirty read is read committed") << "DirtyRead" << true;
+    QTest::newRow("repeatable read") << "repeatableread" << false;
+}
+
+void tst_TSQLConnection::isolation()
+{
+    QFETCH(QString, isolation);
+    QFETCH(bool, seesLaterCommits);
+    TSQLConnection connection;
+    db_->Apply(connection);
+    connection.Params.SetValue("Interbase TransIsolation", isolation);
+    connection.StartTransaction();
+    QCOMPARE(scalar(connection, "select count(*) from AJUSTE_CIERRE").toInt(), 0);
+    QVERIFY(db_->Run("insert into AJUSTE_CIERRE (AJCI_ID) values (841);"));
+    QCOMPARE(scalar(connection, "select count(*) from AJUSTE_CIERRE").toInt(), seesLaterCommits ? 1 : 0);
+    connection.Rollback();
+}
+
+void tst_TSQLConnection::commitRetain()
+{
+    TSQLConnection connection;
+    db_->Apply(connection);
+    connection.Params.SetValue("CommitRetain", "TRUE");
+    TSQLConnection observer;
+    db_->Apply(observer);
+    const QString count = QStringLiteral("select count(*) from AJUSTE_CIERRE");
+
+    // Statements outside a save commit (retaining) as they end; saves commit the same way.
+    connection.ExecuteUpdate("insert into AJUSTE_CIERRE (AJCI_ID) values (851)", {}, {});
+    QCOMPARE(scalar(observer, count).toInt(), 1);
+    QCOMPARE(scalar(connection, count).toInt(), 1);
+    connection.StartTransaction();
+    connection.ExecuteUpdate("insert into AJUSTE_CIERRE (AJCI_ID) values (852)", {}, {});
+    connection.Commit();
+    QCOMPARE(scalar(observer, count).toInt(), 2);
+    connection.StartTransaction();
+    connection.ExecuteUpdate("insert into AJUSTE_CIERRE (AJCI_ID) values (853)", {}, {});
+    connection.Rollback();
+    connection.SetConnected(false);
+    QCOMPARE(scalar(observer, count).toInt(), 2);
 }
 
 QTEST_MAIN(tst_TSQLConnection)

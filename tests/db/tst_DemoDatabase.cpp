@@ -1,0 +1,83 @@
+#include "platform/ConnectionDefaults.h"
+#include "platform/TSQLConnection.h"
+#include "platform/TSQLQuery.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+// The demo company database: made by scripts/demo-database.sh with the embedded engine,
+// and opened by a connection whose database is a local path (no server involved).
+class tst_DemoDatabase : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void scriptCreatesOnceAndOpensEmbedded();
+
+private:
+    int runScript(const QString& path);
+
+    QTemporaryDir dir_;
+};
+
+void tst_DemoDatabase::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    // The script and this process must share the embedded engine's lock folder.
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", QByteArray("/tmp/firebird-") + QByteArray::number(getuid()));
+}
+
+int tst_DemoDatabase::runScript(const QString& path)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(QStringLiteral("bash"), {QStringLiteral(QUELMIRA_SOURCE_DIR "/scripts/demo-database.sh"), path});
+    process.waitForFinished(-1);
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void tst_DemoDatabase::scriptCreatesOnceAndOpensEmbedded()
+{
+    const QString path = dir_.filePath(QStringLiteral("Orbelon/datos/001/orbelon.fdb"));
+    QCOMPARE(runScript(path), 0);
+    QVERIFY(QFileInfo::exists(path));
+    const QDateTime made = QFileInfo(path).lastModified();
+    QCOMPARE(runScript(path), 0); // there already: left alone
+    QCOMPARE(QFileInfo(path).lastModified(), made);
+
+    TSQLConnection connection;
+    connection.Params = ConnectionDefaults::Params();
+    connection.Params.SetValue(QStringLiteral("Database"), path);
+    // Any user may log in to the demo at once: the embedded engine takes the name as given,
+    // and the demo grants every user what the tool touches.
+    connection.Params.SetValue(QStringLiteral("User_Name"), QStringLiteral("cajero"));
+    connection.Params.SetValue(QStringLiteral("Password"), QStringLiteral("any"));
+    TSQLQuery query;
+    query.SQLConnection = &connection;
+    query.SQL = QStringLiteral("select * from contado_pavonel_pref('2000-01-01', '2099-12-31', 'FV')");
+    query.Open();
+    QVERIFY(!query.Eof());
+    query.Close();
+    query.SQL = QStringLiteral("select TAIV_PORC from TARIFA_IVA");
+    query.Open();
+    query.Close();
+    QCOMPARE(connection.ExecuteUpdate(QStringLiteral("insert into AJUSTE_CIERRE (AJCI_ID) values (0)"), {}, {}), 1);
+    QCOMPARE(connection.ExecuteUpdate(QStringLiteral("delete from AJUSTE_CIERRE"), {}, {}), 1);
+    connection.SetConnected(false);
+
+    // What was posted stays: a new connection finds nothing left to post.
+    query.SQL = QStringLiteral("select * from contado_pavonel_pref('2000-01-01', '2099-12-31', 'FV')");
+    query.Open();
+    QVERIFY(query.Eof());
+    query.Close();
+    connection.SetConnected(false);
+
+    QVERIFY(runScript(QString()) != 0);
+}
+
+QTEST_GUILESS_MAIN(tst_DemoDatabase)
+#include "tst_DemoDatabase.moc"
