@@ -10,9 +10,7 @@
 // Each side runs three times (BENCH_ROUNDS) and the fastest run counts; its processor time
 // in this process is shown beside it (the server's work is the same for both sides). Peak
 // memory is the largest rise of the resident set over a run (VmHWM over VmRSS before it,
-// the high-water mark being reset through /proc/self/clear_refs). The save is also set
-// against a bare loop that asks each insert how many rows it changed, as the layer must
-// (Firebird 3's client asks the server for that in a second round trip).
+// the high-water mark being reset through /proc/self/clear_refs).
 // Usage: bench_dataset [rows...] (default 100000 1000000).
 
 #include "platform/ConnectionDefaults.h"
@@ -175,9 +173,8 @@ public:
         return rows;
     }
 
-    // Inserts rows first..first+count-1 with a prepared statement in one transaction;
-    // with countRows, asks after each one how many rows it changed, as the layer must.
-    void InsertRows(const char* table, int first, int count, bool countRows)
+    // Inserts rows first..first+count-1 with a prepared statement in one transaction.
+    void InsertRows(const char* table, int first, int count)
     {
         ITransaction* transaction = attachment_->startTransaction(&status_, 0, nullptr);
         const std::string sql = std::string("insert into ") + table +
@@ -199,8 +196,6 @@ public:
             *reinterpret_cast<ISC_INT64*>(&buffer[offset[3]]) = 190000;
             *reinterpret_cast<ISC_INT64*>(&buffer[offset[4]]) = 8000;
             statement->execute(&status_, transaction, metadata, buffer.data(), nullptr, nullptr);
-            if (countRows && statement->getAffectedRecords(&status_) != 1)
-                throw EDatabaseError(QStringLiteral("the insert changed no row"));
         }
         metadata->release();
         statement->free(&status_);
@@ -301,17 +296,10 @@ int main(int argc, char** argv)
                         throw EDatabaseError(QStringLiteral("rows failed"));
                 });
             });
-            int next = 1;
-            const Measure bareSave = measure([&](int, const auto& timed) {
-                timed([&] { bare.InsertRows("ALTAS_DIRECTO", next, savedRows, false); });
-                next += savedRows;
-            });
-            const Measure bareCounted = measure([&](int, const auto& timed) {
-                timed([&] { bare.InsertRows("ALTAS_DIRECTO", next, savedRows, true); });
-                next += savedRows;
+            const Measure bareSave = measure([&](int round, const auto& timed) {
+                timed([&] { bare.InsertRows("ALTAS_DIRECTO", round * savedRows + 1, savedRows); });
             });
             report(QStringLiteral("save 10,000 inserted rows"), layer, bareSave);
-            report(QStringLiteral("  against a bare loop that counts rows"), layer, bareCounted);
         }
 
         long filled = 0;

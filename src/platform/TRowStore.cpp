@@ -4,7 +4,8 @@
 
 void TRowStore::SetColumns(const QList<TFieldDef>& columns)
 {
-    columns_.assign(static_cast<size_t>(columns.size()), Column());
+    columns_.clear();
+    columns_.resize(static_cast<size_t>(columns.size()));
     rows_ = 0;
     for (int i = 0; i < columns.size(); ++i) {
         Column& column = columns_[static_cast<size_t>(i)];
@@ -27,56 +28,60 @@ void TRowStore::SetColumns(const QList<TFieldDef>& columns)
     }
 }
 
+void TRowStore::appendValue(Column& column, size_t row, const QVariant& value)
+{
+    const bool null = !value.isValid();
+    column.nulls.Reach(row);
+    column.nulls[row] = null ? 1 : 0;
+    qint64 word = 0;
+    switch (column.kind) {
+    case Kind::Word:
+        if (null)
+            word = 0;
+        else if (value.typeId() == QMetaType::LongLong)
+            word = *static_cast<const qint64*>(value.constData());
+        else if (value.typeId() == QMetaType::Int)
+            word = *static_cast<const int*>(value.constData());
+        else
+            word = value.toLongLong();
+        break;
+    case Kind::Double: {
+        const double d = null ? 0.0 : value.toDouble();
+        std::memcpy(&word, &d, sizeof word);
+        break;
+    }
+    case Kind::Date:
+        if (!null)
+            word = value.typeId() == QMetaType::QDate ? static_cast<const QDate*>(value.constData())->toJulianDay()
+                                                      : value.toDate().toJulianDay();
+        break;
+    case Kind::Time:
+        word = null ? 0 : value.toTime().msecsSinceStartOfDay();
+        break;
+    case Kind::Bool:
+        word = !null && value.toBool();
+        break;
+    case Kind::Text:
+        column.texts.push_back(null ? QString() : value.toString());
+        return;
+    case Kind::Bytes:
+        column.bytes.push_back(null ? QByteArray() : value.toByteArray());
+        return;
+    case Kind::Stamp:
+        column.stamps.push_back(null ? QDateTime() : value.toDateTime());
+        return;
+    }
+    column.words.Reach(row);
+    column.words[row] = word;
+}
+
 void TRowStore::AppendRow(const QVector<QVariant>& values)
 {
+    static const QVariant missing;
+    const size_t row = static_cast<size_t>(rows_);
     const int count = static_cast<int>(columns_.size());
-    for (int i = 0; i < count; ++i) {
-        Column& column = columns_[static_cast<size_t>(i)];
-        static const QVariant missing;
-        const QVariant& value = i < values.size() ? values.at(i) : missing;
-        const bool null = !value.isValid();
-        column.nulls.push_back(null);
-        switch (column.kind) {
-        case Kind::Word:
-            if (null)
-                column.words.push_back(0);
-            else if (value.typeId() == QMetaType::LongLong)
-                column.words.push_back(*static_cast<const qint64*>(value.constData()));
-            else if (value.typeId() == QMetaType::Int)
-                column.words.push_back(*static_cast<const int*>(value.constData()));
-            else
-                column.words.push_back(value.toLongLong());
-            break;
-        case Kind::Double: {
-            const double d = null ? 0.0 : value.toDouble();
-            qint64 word;
-            std::memcpy(&word, &d, sizeof word);
-            column.words.push_back(word);
-            break;
-        }
-        case Kind::Date:
-            column.words.push_back(null ? 0
-                                   : value.typeId() == QMetaType::QDate
-                                       ? static_cast<const QDate*>(value.constData())->toJulianDay()
-                                       : value.toDate().toJulianDay());
-            break;
-        case Kind::Time:
-            column.words.push_back(null ? 0 : value.toTime().msecsSinceStartOfDay());
-            break;
-        case Kind::Bool:
-            column.words.push_back(!null && value.toBool());
-            break;
-        case Kind::Text:
-            column.texts.push_back(null ? QString() : value.toString());
-            break;
-        case Kind::Bytes:
-            column.bytes.push_back(null ? QByteArray() : value.toByteArray());
-            break;
-        case Kind::Stamp:
-            column.stamps.push_back(null ? QDateTime() : value.toDateTime());
-            break;
-        }
-    }
+    for (int i = 0; i < count; ++i)
+        appendValue(columns_[static_cast<size_t>(i)], row, i < values.size() ? values.at(i) : missing);
     ++rows_;
 }
 
@@ -87,21 +92,12 @@ void TRowStore::Append(TRowStore&& other)
         other.rows_ = 0;
         return;
     }
-    for (size_t i = 0; i < columns_.size() && i < other.columns_.size(); ++i) {
-        Column& to = columns_[i];
-        Column& from = other.columns_[i];
-        to.words.insert(to.words.end(), from.words.begin(), from.words.end());
-        to.texts.insert(to.texts.end(), std::make_move_iterator(from.texts.begin()),
-                        std::make_move_iterator(from.texts.end()));
-        to.bytes.insert(to.bytes.end(), std::make_move_iterator(from.bytes.begin()),
-                        std::make_move_iterator(from.bytes.end()));
-        to.stamps.insert(to.stamps.end(), std::make_move_iterator(from.stamps.begin()),
-                         std::make_move_iterator(from.stamps.end()));
-        to.nulls.insert(to.nulls.end(), from.nulls.begin(), from.nulls.end());
-        from = Column{from.kind, from.wide, {}, {}, {}, {}, {}};
+    for (int r = 0; r < other.rows_; ++r) {
+        for (size_t i = 0; i < columns_.size() && i < other.columns_.size(); ++i)
+            appendValue(columns_[i], static_cast<size_t>(rows_), other.Value(r, static_cast<int>(i)));
+        ++rows_;
     }
-    rows_ += other.rows_;
-    other.rows_ = 0;
+    other.SetColumns(QList<TFieldDef>());
 }
 
 QVariant TRowStore::Value(int row, int column) const
