@@ -35,6 +35,10 @@ public:
     QString DisplayName() const;
     TFieldType DataType() const { return dataType_; }
 
+    // Whether the field belongs to the index by which its dataset is ordered: never, since
+    // datasets here keep their rows in the order read and inserted.
+    bool IsIndexField() const { return false; }
+
     TDataSet* DataSet() const { return dataSet_; }
     // Joins the field to a dataset (appended to its fields) or, with nullptr, takes it
     // out. Throws EDatabaseError "Cannot perform this operation on an open dataset" while
