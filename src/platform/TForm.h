@@ -77,4 +77,5 @@ private:
     void focusMoved(QWidget* old, QWidget* now);
 
     bool positioned_ = false;
+    bool inExit_ = false;  // an exit handler is running
 };

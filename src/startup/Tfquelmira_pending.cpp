@@ -1,11 +1,7 @@
 #include "startup/Tfquelmira.h"
 
-// Handlers bound by the layout whose work arrives with the connection and posting code.
+// Handlers bound by the layout whose work arrives with the posting code.
 void Tfquelmira::FormKeyDown(TObject* /*Sender*/, quint16& /*Key*/, TShiftState /*Shift*/)
-{
-}
-
-void Tfquelmira::CiaExit(TObject* /*Sender*/)
 {
 }
 

@@ -10,6 +10,7 @@
 #include "platform/TSQLTable.h"
 #include "startup/Tfquelmira.h"
 #include "support/MessageRecorder.h"
+#include "support/TestCompany.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
 #include "support/TestMain.h"
@@ -26,18 +27,6 @@ class tst_Tfquelmira_data : public QObject {
     std::unique_ptr<TestInstallation> installation;
     std::unique_ptr<MessageRecorder> messages;
     std::unique_ptr<Tfquelmira> form;
-
-    // Number of rows of a table, read on a connection of its own.
-    int rowsIn(const QString& table)
-    {
-        TSQLConnection connection;
-        db->Apply(connection);
-        TSQLQuery query;
-        query.SQLConnection = &connection;
-        query.SQL = QStringLiteral("select count(*) from ") + table;
-        query.Open();
-        return query.Row().at(0).toInt();
-    }
 
 private slots:
     void initTestCase()
@@ -191,7 +180,7 @@ private slots:
         QVERIFY(form->QTarifas->Active());
 
         form.reset();
-        QCOMPARE(rowsIn(QStringLiteral("AJUSTE_CIERRE")), 0);
+        QCOMPARE(FirstValue(*db, QStringLiteral("select count(*) from AJUSTE_CIERRE")).toInt(), 0);
         QVERIFY(messages->requests.isEmpty());
     }
 };
