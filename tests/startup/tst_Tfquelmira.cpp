@@ -9,6 +9,7 @@
 #include "startup/Tfquelmira.h"
 #include "support/MessageRecorder.h"
 #include "support/TestInstallation.h"
+#include "support/WindowTesting.h"
 #include "support/TestMain.h"
 
 #include <QScreen>
@@ -27,20 +28,8 @@ class tst_Tfquelmira : public QObject {
     QWidget* focused() const { return QApplication::focusWidget(); }
     QString focusedName() const { return focused() ? focused()->objectName() : QString(); }
 
-    void showActive()
-    {
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
+    void showActive() { QVERIFY(ShowActive(*form)); }
 
-    // Runs the program's event loop as the program does after the window asked to end it;
-    // the program's exit code (99 when nothing asked within the time).
-    static int programExitCode()
-    {
-        QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(99); });
-        return QCoreApplication::exec();
-    }
 
 private slots:
     void init()
@@ -367,7 +356,7 @@ private slots:
         QCOMPARE(answer, caFree);
         // The window stays on screen until the program ends.
         QVERIFY(form->isVisible());
-        QCOMPARE(programExitCode(), 0);
+        QCOMPARE(ProgramExitCode(), 0);
         QCOMPARE(closes, 1);
         QVERIFY(messages->requests.isEmpty());
     }

@@ -11,6 +11,7 @@
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
+#include "support/WindowTesting.h"
 #include "support/TestMain.h"
 
 #include <memory>
@@ -39,12 +40,7 @@ class tst_Tfquelmira_connection : public QObject {
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }
 
-    void showActive()
-    {
-        form->show();
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
+    void showActive() { QVERIFY(ShowActive(*form)); }
 
     void fillOrigin(const QString& company, const QString& user, const QString& password)
     {
