@@ -1,6 +1,7 @@
 /* Demo data of a company database: VAT rates and cash-sale invoices of three points of
    sale (prefixes FV, PV and CA) dated in the current month and the two before it,
-   relative to the day the database is created. An isql script run after schema.sql. */
+   relative to the day the database is created, and the rights every user of the demo
+   gets. An isql script run after schema.sql. */
 
 INSERT INTO TARIFA_IVA (TAIV_CODIGO, TAIV_NOMBRE, TAIV_PORC) VALUES ('EXC', 'Excluido', 0);
 INSERT INTO TARIFA_IVA (TAIV_CODIGO, TAIV_NOMBRE, TAIV_PORC) VALUES ('EXE', 'Exento', 0);
@@ -50,5 +51,10 @@ BEGIN
   END
 END^
 SET TERM ; ^
+
+/* In the demo anyone may use the tool: every user gets what the tool touches. */
+GRANT EXECUTE ON PROCEDURE CONTADO_PAVONEL_PREF TO PUBLIC;
+GRANT SELECT, INSERT, UPDATE, DELETE ON AJUSTE_CIERRE TO PUBLIC;
+GRANT SELECT ON TARIFA_IVA TO PUBLIC;
 
 COMMIT;

@@ -59,4 +59,9 @@ fi
 
 echo "Demo installation: $demo"
 export XDG_CONFIG_DIRS="$demo/etc:${XDG_CONFIG_DIRS:-/etc/xdg}"
+# The embedded engine must use the lock folder the demo database was made with.
+export FIREBIRD_LOCK="${FIREBIRD_LOCK:-/tmp/firebird-$(id -u)}"
+# The demo database reads day-first dates, as the tool writes them under a Spanish
+# (Colombia) regional setting.
+export LC_TIME="${QUELMIRA_DEMO_LC_TIME:-es_CO.UTF-8}"
 exec "$build/src/quelmirapv"

@@ -16,6 +16,7 @@ struct TCustomSQLDataSet::Private {
     FbRef<IStatement> statement;
     FbRef<IResultSet> cursor;
     FbMessage output;
+    std::unique_ptr<FbStatus> fetchStatus; // one for every fetch of the cursor
     FbMessage::BlobReader readBlob;
     QList<TFieldDef> defs;
     QVector<QVariant> row;
@@ -63,13 +64,14 @@ std::exception_ptr TCustomSQLDataSet::Private::Release(bool commit)
     defs.clear();
     row.clear();
     readBlob = nullptr;
+    fetchStatus.reset();
     return error;
 }
 
 void TCustomSQLDataSet::Private::Fetch()
 {
-    TSQLConnection::Private* c = connection->d.get();
-    FbStatus status(*c->client);
+    FbStatus& status = *fetchStatus;
+    status.Clear();
     const int result = cursor->fetchNext(status.Get(), output.Buffer());
     if (result == IStatus::RESULT_OK) {
         output.ReadRow(row, readBlob);
@@ -80,7 +82,7 @@ void TCustomSQLDataSet::Private::Fetch()
         row.fill(QVariant());
         return;
     }
-    c->RaiseServerError(status);
+    connection->d->RaiseServerError(status);
 }
 
 TCustomSQLDataSet::TCustomSQLDataSet(TComponent* owner) : TComponent(owner), d(new Private(this)) {}
@@ -125,6 +127,7 @@ void TCustomSQLDataSet::Open()
         const int maxBlob = MaxBlobSize;
         d->readBlob = [c, transaction, maxBlob](const ISC_QUAD& id) { return c->ReadBlob(transaction, id, maxBlob); };
         d->row.resize(d->defs.size());
+        d->fetchStatus = std::make_unique<FbStatus>(*c->client);
         d->eof = false;
         d->Fetch();
     } catch (...) {

@@ -208,6 +208,13 @@ void TForm::setVisible(bool visible)
 
 bool TForm::focusNextPrevChild(bool next)
 {
+    // Qt asks the same when the focused control is being hidden; then the window itself
+    // keeps the focus, with no control active, instead of the next control taking it.
+    QWidget* focused = focusWidget();
+    if (focused && focused != this && !focused->isVisibleTo(this)) {
+        setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     SelectNext(next);
     return true;
 }

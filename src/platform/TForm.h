@@ -68,7 +68,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void setVisible(bool visible) override;
-    // Tab and Shift+Tab from any control of the window walk the tab list.
+    // Tab and Shift+Tab from any control of the window walk the tab list. When the focused
+    // control is hidden, the window itself keeps the focus (no active control).
     bool focusNextPrevChild(bool next) override;
 
 private:

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QRegularExpression>
+#include <QVarLengthArray>
 #include <exception>
 
 using namespace Firebird;
@@ -137,6 +139,7 @@ void TSQLConnection::Private::Connect()
         || charSet.compare(QLatin1String("UNICODE_FSS"), Qt::CaseInsensitive) == 0;
     client = &fb;
     attachment = std::move(attached);
+    updateStatus = std::make_unique<FbStatus>(fb);
 }
 
 void TSQLConnection::Private::Disconnect()
@@ -190,6 +193,7 @@ void TSQLConnection::Private::Disconnect()
     if (!status.Failed())
         attachment.Forget();
     attachment.Reset();
+    updateStatus.reset();
 
     if (firstError)
         std::rethrow_exception(firstError);
@@ -282,6 +286,31 @@ FbRef<IStatement> TSQLConnection::Private::Prepare(FbStatus& status, ITransactio
     if (status.Failed())
         RaiseServerError(status);
     return statement;
+}
+
+std::shared_ptr<TSQLConnection::Private::Prepared> TSQLConnection::Private::PrepareUpdate(
+    FbStatus& status, ITransaction* transaction, const QString& sql)
+{
+    static const QRegularExpression insertValues(
+        QStringLiteral("^\\s*insert\\s+into\\s+(\"[^\"]*\"|\\w+)\\s*(\\([^()]*\\))?\\s*values\\s*\\([^()]*\\)\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    auto entry = std::make_shared<Prepared>();
+    entry->statement = Prepare(status, transaction, sql);
+    entry->serverInput.Reset(entry->statement->getInputMetadata(status.Get()));
+    if (status.Failed())
+        RaiseServerError(status);
+    const unsigned count = entry->serverInput->getCount(status.Get());
+    for (unsigned i = 0; i < count; ++i)
+        entry->charSets.append(entry->serverInput->getCharSet(status.Get(), i));
+    const unsigned type = entry->statement->getType(status.Get());
+    if (status.Failed())
+        RaiseServerError(status);
+    entry->singleRowInsert = type == isc_info_sql_stmt_insert && insertValues.match(sql).hasMatch();
+    // A small cache: the providers of this tool write a handful of statement shapes.
+    if (prepared.size() >= 64)
+        prepared.clear();
+    prepared.insert(sql, entry);
+    return entry;
 }
 
 void TSQLConnection::Private::RaiseServerError(const FbStatus& status)
@@ -387,53 +416,46 @@ int TSQLConnection::ExecuteUpdate(const QString& sql, const QVector<QVariant>& p
     d->EnsureConnected();
     Private::Lease lease = d->Borrow();
     try {
-        FbStatus status(*d->client);
+        FbStatus& status = *d->updateStatus;
+        status.Clear();
         std::shared_ptr<Private::Prepared> prepared = d->prepared.value(sql);
-        if (!prepared) {
-            prepared = std::make_shared<Private::Prepared>();
-            prepared->statement = d->Prepare(status, lease.transaction, sql);
-            if (d->prepared.size() >= 64)
-                d->prepared.clear();
-            d->prepared.insert(sql, prepared);
-        }
+        if (!prepared)
+            prepared = d->PrepareUpdate(status, lease.transaction, sql);
         IStatement* statement = prepared->statement.Get();
-
-        FbRef<IMessageMetadata> serverInput(statement->getInputMetadata(status.Get()));
-        const unsigned count = serverInput->getCount(status.Get());
-        if (status.Failed())
-            d->RaiseServerError(status);
-        if (int(count) != params.size())
+        IMessageMetadata* serverInput = prepared->serverInput.Get();
+        const int count = prepared->charSets.size();
+        if (count != params.size())
             throw EDatabaseError(QStringLiteral("The statement takes %1 parameters, %2 were given")
                                      .arg(count).arg(params.size()));
 
         // The parameters travel with the types the caller gives, and the server converts
         // them to its own; the layout is kept while the types stay the same.
+        struct Param {
+            unsigned type = 0;
+            int scale = 0;
+            unsigned length = 0;
+            bool given = false;
+        };
+        QVarLengthArray<Param, 16> layout(count);
         QByteArray signature;
-        QVector<unsigned> types(static_cast<qsizetype>(count));
-        QVector<int> scales(static_cast<qsizetype>(count));
-        QVector<unsigned> lengths(static_cast<qsizetype>(count));
-        QVector<bool> given(static_cast<qsizetype>(count));
-        for (int i = 0; i < int(count); ++i) {
+        for (int i = 0; i < count; ++i) {
+            Param& p = layout[i];
             const TFieldDef def = i < paramTypes.size() ? paramTypes[i] : TFieldDef();
-            const unsigned charSet = serverInput->getCharSet(status.Get(), unsigned(i));
-            given[i] = FbMessage::TypeFor(def, params[i], charSet, types[i], scales[i], lengths[i]);
-            signature.append(reinterpret_cast<const char*>(&types[i]), sizeof(unsigned));
-            signature.append(reinterpret_cast<const char*>(&scales[i]), sizeof(int));
-            signature.append(reinterpret_cast<const char*>(&lengths[i]), sizeof(unsigned));
-            signature.append(given[i] ? '1' : '0');
+            p.given = FbMessage::TypeFor(def, params[i], prepared->charSets[i], p.type, p.scale, p.length);
+            signature.append(reinterpret_cast<const char*>(&p), sizeof p);
         }
         if (!prepared->input.Metadata() || prepared->signature != signature) {
-            IMetadataBuilder* builder = serverInput->getBuilder(status.Get());
+            FbRef<IMetadataBuilder> builder(serverInput->getBuilder(status.Get()));
             if (status.Failed())
                 d->RaiseServerError(status);
-            FbRef<IMetadataBuilder> owned(builder);
-            for (int i = 0; i < int(count); ++i) {
-                if (!given[i])
+            for (int i = 0; i < count; ++i) {
+                const Param& p = layout[i];
+                if (!p.given)
                     continue;
-                builder->setType(status.Get(), unsigned(i), types[i]);
-                builder->setScale(status.Get(), unsigned(i), scales[i]);
-                builder->setLength(status.Get(), unsigned(i), lengths[i]);
-                if (types[i] == SQL_BLOB)
+                builder->setType(status.Get(), unsigned(i), p.type);
+                builder->setScale(status.Get(), unsigned(i), p.scale);
+                builder->setLength(status.Get(), unsigned(i), p.length);
+                if (p.type == SQL_BLOB)
                     builder->setSubType(status.Get(), unsigned(i),
                                         paramTypes[i].DataType == TFieldType::ftMemo ? 1 : 0);
             }
@@ -445,16 +467,19 @@ int TSQLConnection::ExecuteUpdate(const QString& sql, const QVector<QVariant>& p
 
         ITransaction* transaction = lease.transaction;
         auto writeBlob = [this, transaction](const QByteArray& bytes) { return d->WriteBlob(transaction, bytes); };
-        for (int i = 0; i < int(count); ++i)
+        for (int i = 0; i < count; ++i)
             prepared->input.Write(i, params[i], i < paramTypes.size() ? paramTypes[i] : TFieldDef(), writeBlob);
 
         statement->execute(status.Get(), transaction, prepared->input.Metadata(), prepared->input.Buffer(),
                            nullptr, nullptr);
         if (status.Failed())
             d->RaiseServerError(status);
-        const ISC_UINT64 affected = statement->getAffectedRecords(status.Get());
-        if (status.Failed())
-            d->RaiseServerError(status);
+        ISC_UINT64 affected = 1;
+        if (!prepared->singleRowInsert) {
+            affected = statement->getAffectedRecords(status.Get());
+            if (status.Failed())
+                d->RaiseServerError(status);
+        }
         d->GiveBack(lease, true);
         return int(affected);
     } catch (...) {

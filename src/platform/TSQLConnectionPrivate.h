@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QVector>
 #include <memory>
 
 class FbClient;
@@ -30,6 +31,11 @@ struct TSQLConnection::Private {
     // of the parameters last bound to it.
     struct Prepared {
         FbRef<Firebird::IStatement> statement;
+        FbRef<Firebird::IMessageMetadata> serverInput; // the parameters as the server describes them
+        QVector<unsigned> charSets;                   // of each parameter
+        // "insert into ... values (...)": changes one row whenever it succeeds, so the
+        // count is not asked of the server (a round trip per row).
+        bool singleRowInsert = false;
         FbMessage input;
         QByteArray signature;
     };
@@ -44,6 +50,7 @@ struct TSQLConnection::Private {
     QList<TCustomSQLDataSet*> openDataSets;
     QHash<QString, std::shared_ptr<Prepared>> prepared;
     QString lastError;
+    std::unique_ptr<FbStatus> updateStatus; // for the calls of ExecuteUpdate, while connected
 
     // Taken from Params when connecting.
     QByteArray tpb;
@@ -65,6 +72,9 @@ struct TSQLConnection::Private {
 
     // A prepared statement for sql, which must be connected. Throws EDatabaseError.
     FbRef<Firebird::IStatement> Prepare(FbStatus& status, Firebird::ITransaction* transaction, const QString& sql);
+    // Prepares a statement of ExecuteUpdate and keeps it for the next calls. Throws
+    // EDatabaseError.
+    std::shared_ptr<Prepared> PrepareUpdate(FbStatus& status, Firebird::ITransaction* transaction, const QString& sql);
     // The SQL text in the bytes the connection's character set expects.
     QByteArray Encode(const QString& sql) const;
 

@@ -52,17 +52,25 @@ void tst_DemoDatabase::scriptCreatesOnceAndOpensEmbedded()
     TSQLConnection connection;
     connection.Params = ConnectionDefaults::Params();
     connection.Params.SetValue(QStringLiteral("Database"), path);
-    connection.Params.SetValue(QStringLiteral("User_Name"), QStringLiteral("SYSDBA"));
-    connection.Params.SetValue(QStringLiteral("Password"), QString());
+    // Any user may log in to the demo at once: the embedded engine takes the name as given,
+    // and the demo grants every user what the tool touches.
+    connection.Params.SetValue(QStringLiteral("User_Name"), QStringLiteral("cajero"));
+    connection.Params.SetValue(QStringLiteral("Password"), QStringLiteral("any"));
     TSQLQuery query;
     query.SQLConnection = &connection;
     query.SQL = QStringLiteral("select * from contado_pavonel_pref('2000-01-01', '2099-12-31', 'FV')");
     query.Open();
     QVERIFY(!query.Eof());
     query.Close();
+    query.SQL = QStringLiteral("select TAIV_PORC from TARIFA_IVA");
+    query.Open();
+    query.Close();
+    QCOMPARE(connection.ExecuteUpdate(QStringLiteral("insert into AJUSTE_CIERRE (AJCI_ID) values (0)"), {}, {}), 1);
+    QCOMPARE(connection.ExecuteUpdate(QStringLiteral("delete from AJUSTE_CIERRE"), {}, {}), 1);
     connection.SetConnected(false);
 
     // What was posted stays: a new connection finds nothing left to post.
+    query.SQL = QStringLiteral("select * from contado_pavonel_pref('2000-01-01', '2099-12-31', 'FV')");
     query.Open();
     QVERIFY(query.Eof());
     query.Close();

@@ -440,7 +440,11 @@ void tst_TSQLConnection::executeUpdateBindsParameters()
     for (int i = 0; i < 3; ++i)
         QCOMPARE(connection.ExecuteUpdate(insert, {QDate(2024, 1, 31), qint64(8000)}, types), 1);
 
-    // Rows affected; a null bound to "is null" style lookups is the caller's SQL, not ours.
+    // Rows affected, also by an insert that copies rows.
+    QCOMPARE(connection.ExecuteUpdate("insert into AJUSTE_CIERRE (AJCI_ID, AJCI_FECINI, AJCI_FACTOR) "
+                                      "select 0, AJCI_FECINI + 1, AJCI_FACTOR from AJUSTE_CIERRE", {}, {}), 3);
+    QCOMPARE(connection.ExecuteUpdate("delete from AJUSTE_CIERRE where AJCI_FECINI = ?", {QDate(2024, 2, 1)},
+                                      {types[0]}), 3);
     QCOMPARE(connection.ExecuteUpdate("update AJUSTE_CIERRE set AJCI_FACTOR = ? where AJCI_FECINI = ?",
                                       {qint64(9000), QDate(2024, 1, 31)},
                                       {types[1], types[0]}), 3);

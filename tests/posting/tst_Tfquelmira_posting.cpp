@@ -9,10 +9,11 @@
 #include "platform/TSpeedButton.h"
 #include "startup/Tfquelmira.h"
 #include "support/MessageRecorder.h"
+#include "support/ProgramLoop.h"
+#include "support/ShowActive.h"
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
-#include "support/WindowTesting.h"
 
 #include <QtTest>
 #include <memory>
@@ -40,7 +41,7 @@ class tst_Tfquelmira_posting : public QObject {
     std::unique_ptr<MessageRecorder> messages;
     std::unique_ptr<Tfquelmira> form;
 
-    void showActive() { QVERIFY(ShowActive(*form)); }
+    void showActive() { QVERIFY(ShowActive(form.get())); }
 
 
     int unposted(const QString& prefix)
@@ -105,7 +106,7 @@ private slots:
         QVERIFY(!form->SQLQuery1->Active());
         QVERIFY(!form->Panel5->isVisible());
         QCOMPARE(form->Panel5->Caption(), kPostingCaption);
-        QCOMPARE(ProgramExitCode(), 0);
+        QCOMPARE(RunProgramLoop(5000), 0);
         // The posting is kept once the result is closed.
         QCOMPARE(unposted(QStringLiteral("PV")), 0);
     }
@@ -133,7 +134,7 @@ private slots:
         QCOMPARE(messages->texts(Kind::Message), QStringList{kNothingPosted});
         QCOMPARE(messages->requests.size(), 1);
         QVERIFY(!form->CRepArticulos->Active());
-        QCOMPARE(ProgramExitCode(), 0);
+        QCOMPARE(RunProgramLoop(5000), 0);
         QCOMPARE(unposted(QStringLiteral("FV")), before);
     }
 
@@ -144,7 +145,7 @@ private slots:
         form->Pref->setText(QStringLiteral("CA"));
         form->SpeedButton3Click(form->SpeedButton3);
         QVERIFY(messages->requests.isEmpty());
-        QCOMPARE(ProgramExitCode(), 0);
+        QCOMPARE(RunProgramLoop(5000), 0);
 
         form.reset();
         form = std::make_unique<Tfquelmira>();
@@ -153,7 +154,7 @@ private slots:
         form->Pref->setText(QStringLiteral("CA"));
         form->SpeedButton3Click(form->SpeedButton3);
         QCOMPARE(messages->texts(Kind::Message), QStringList{kNothingPosted});
-        QCOMPARE(ProgramExitCode(), 0);
+        QCOMPARE(RunProgramLoop(5000), 0);
     }
 
     void failedRunLeavesTheWindowOpen()
@@ -181,7 +182,7 @@ private slots:
         QVERIFY(!form->SQLQuery1->Active());
         QVERIFY(!form->Orbelon->Connected());
         QVERIFY(messages->texts(Kind::Message).isEmpty());
-        QCOMPARE(ProgramExitCode(300), 99);
+        QCOMPARE(RunProgramLoop(300), -1);
         QVERIFY(form->isVisible());
 
         // A new run with a reachable database goes through and ends the program.
@@ -189,7 +190,7 @@ private slots:
         QVERIFY(RunHandler([&] { form->SpeedButton3Click(form.get()); }));
         QCOMPARE(messages->texts(Kind::ErrorDisplay).size(), 1);
         QVERIFY(!form->Panel5->isVisible());
-        QCOMPARE(ProgramExitCode(), 0);
+        QCOMPARE(RunProgramLoop(5000), 0);
         QVERIFY(unposted(QStringLiteral("FV")) < before);
     }
 
@@ -204,7 +205,7 @@ private slots:
         QTest::mouseClick(form->SpeedButton2, Qt::LeftButton);
         QVERIFY(!form->CRepArticulos->Active());
         QVERIFY(!form->SQLQuery1->Active());
-        QCOMPARE(ProgramExitCode(), 0);
+        QCOMPARE(RunProgramLoop(5000), 0);
         QVERIFY(messages->requests.isEmpty());
     }
 };

@@ -6,10 +6,12 @@
 #include "platform/TLabel.h"
 #include "platform/TPanel.h"
 #include "platform/TSpeedButton.h"
+#include "startup/Pictures.h"
 #include "startup/Tfquelmira.h"
 #include "support/MessageRecorder.h"
+#include "support/ProgramLoop.h"
+#include "support/ShowActive.h"
 #include "support/TestInstallation.h"
-#include "support/WindowTesting.h"
 #include "support/TestMain.h"
 
 #include <QScreen>
@@ -27,9 +29,6 @@ class tst_Tfquelmira : public QObject {
     QWidget* widget(const QString& name) const { return form->findChild<QWidget*>(name); }
     QWidget* focused() const { return QApplication::focusWidget(); }
     QString focusedName() const { return focused() ? focused()->objectName() : QString(); }
-
-    void showActive() { QVERIFY(ShowActive(*form)); }
-
 
 private slots:
     void init()
@@ -50,7 +49,7 @@ private slots:
         QCOMPARE(fquelmira, form.get());
         QCOMPARE(form->windowTitle(), QStringLiteral("Corvanda"));
         QCOMPARE(form->size(), QSize(346, 284));
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QVERIFY((form->frameGeometry().center() - screen.center()).manhattanLength() <= 1);
 
@@ -68,7 +67,7 @@ private slots:
             QVERIFY(edit->text().isEmpty());
         QVERIFY(!form->Servidor->isEditable());
         QCOMPARE(form->Servidor->currentText(), QString());
-        QVERIFY(messages->requests.isEmpty());
+        QVERIFY(messages->texts(TMessageDisplay::Kind::ErrorDisplay).isEmpty());
     }
 
     void controlsAreWhereTheLayoutPutsThem_data()
@@ -98,7 +97,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, parent);
         QFETCH(QRect, geometry);
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         QWidget* w = widget(name);
         QVERIFY(w);
         QCOMPARE(w->parentWidget()->objectName(), parent.isEmpty() ? form->objectName() : parent);
@@ -144,9 +143,27 @@ private slots:
         }
     }
 
+    void pictures()
+    {
+        const QImage icon = Pictures::MAINICON();
+        QCOMPARE(icon.size(), QSize(32, 32));
+        QCOMPARE(icon.format(), QImage::Format_Indexed8);
+        QVERIFY(icon.colorCount() <= 256);
+        QCOMPARE(icon.pixelColor(0, 0).alpha(), 0);
+        for (const QImage& glyph : {Pictures::CancelGlyph(), Pictures::RunGlyph()}) {
+            QCOMPARE(glyph.size(), QSize(46, 32));
+            QCOMPARE(glyph.depth(), 24);
+            QCOMPARE(glyph.pixelColor(0, 31), QColor(224, 223, 227));
+        }
+        // What the buttons show: the grey around the picture is transparent.
+        const QImage shown = form->SpeedButton2->Glyph().toImage();
+        QCOMPARE(shown.pixelColor(0, 31).alpha(), 0);
+        QCOMPARE(shown.pixelColor(23, 16).alpha(), 255);
+    }
+
     void passwordShowsStarsAndKeepsText()
     {
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         form->TClave->setFocus();
         QTest::keyClicks(form->TClave, QStringLiteral("s3cr=t"));
         QCOMPARE(form->TClave->text(), QStringLiteral("s3cr=t"));
@@ -155,7 +172,7 @@ private slots:
 
     void serverBoxTakesNoTypedText()
     {
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         QTest::keyClicks(form->Servidor, QStringLiteral("abc"));
         QCOMPARE(form->Servidor->currentText(), QString());
         QCOMPARE(focusedName(), QStringLiteral("Servidor"));
@@ -163,7 +180,7 @@ private slots:
 
     void floatingPanelsLieAboveTheRest()
     {
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         form->Panel5->show();
         form->AdvPanel1->show();
         // Inside both panels, AdvPanel1 is on top; beside it, Panel5 covers the origin group.
@@ -198,7 +215,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(QString, to);
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         widget(from)->setFocus();
         QCOMPARE(focusedName(), from);
         QTest::keyClick(focused(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -207,7 +224,7 @@ private slots:
 
     void enterIsSwallowedByTheMove()
     {
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         form->Tusua->setFocus();
         QSignalSpy returnPressed(form->Tusua, &QLineEdit::returnPressed);
         QTest::keyClick(form->Tusua, Qt::Key_Return);
@@ -217,7 +234,7 @@ private slots:
 
     void enteratabRunsTheCompanyExitBeforeItReturns()
     {
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         QVERIFY(form->Cia->OnExit && form->Pref->OnExit);
         QVERIFY(!form->Tusua->OnExit && !form->EFecIni->OnExit);
         int exits = 0;
@@ -242,7 +259,7 @@ private slots:
 
     void prefixExitRunsOnTab()
     {
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         int exits = 0;
         form->Pref->OnExit = [&](TObject*) { ++exits; };
         form->Pref->setFocus();
@@ -253,7 +270,7 @@ private slots:
 
     void tabWalksTheFieldsAndWraps()
     {
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         QStringList forward;
         for (int i = 0; i < 7; ++i) {
             QTest::keyClick(focused(), Qt::Key_Tab);
@@ -270,7 +287,7 @@ private slots:
 
     void tabEntersTheAdjustmentPanelOnlyWhileItIsShown()
     {
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         // Stands for the grid that the panel holds.
         auto* cell = new TEdit(form.get(), form->AdvPanel1);
         cell->setObjectName(QStringLiteral("cell"));
@@ -302,7 +319,7 @@ private slots:
     void resizingStretchesTheAlignedControls()
     {
         QFETCH(QSize, size);
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         form->resize(size);
         QTRY_COMPARE(form->size(), size);
         const int w = size.width();
@@ -318,7 +335,7 @@ private slots:
 
     void disabledRunButtonIgnoresClicks()
     {
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         int clicks = 0;
         form->SpeedButton3->OnClick = [&](TObject*) { ++clicks; };
         QTest::mouseClick(form->SpeedButton3, Qt::LeftButton);
@@ -338,7 +355,7 @@ private slots:
     void closingEndsTheProgram()
     {
         QFETCH(bool, viaButton);
-        showActive();
+        QVERIFY(ShowActive(form.get()));
         int closes = 0;
         TCloseAction answer = caNone;
         auto formClose = form->OnClose;
@@ -356,9 +373,9 @@ private slots:
         QCOMPARE(answer, caFree);
         // The window stays on screen until the program ends.
         QVERIFY(form->isVisible());
-        QCOMPARE(ProgramExitCode(), 0);
+        QCOMPARE(RunProgramLoop(5000), 0);
         QCOMPARE(closes, 1);
-        QVERIFY(messages->requests.isEmpty());
+        QVERIFY(messages->texts(TMessageDisplay::Kind::ErrorDisplay).isEmpty());
     }
 };
 

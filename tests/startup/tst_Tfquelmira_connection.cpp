@@ -8,10 +8,11 @@
 #include "platform/TSpeedButton.h"
 #include "startup/Tfquelmira.h"
 #include "support/MessageRecorder.h"
+#include "support/ProgramLoop.h"
+#include "support/ShowActive.h"
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
-#include "support/WindowTesting.h"
 #include "support/TestMain.h"
 
 #include <memory>
@@ -40,7 +41,7 @@ class tst_Tfquelmira_connection : public QObject {
         return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
     }
 
-    void showActive() { QVERIFY(ShowActive(*form)); }
+    void showActive() { QVERIFY(ShowActive(form.get())); }
 
     void fillOrigin(const QString& company, const QString& user, const QString& password)
     {
