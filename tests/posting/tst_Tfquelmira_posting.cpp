@@ -1,3 +1,4 @@
+#include "platform/ConnectionDefaults.h"
 #include "platform/RunHandler.h"
 #include "platform/TApplication.h"
 #include "platform/TClientDataSet.h"
@@ -159,9 +160,18 @@ private slots:
 
     void failedRunLeavesTheWindowOpen()
     {
-        showActive();
         // Before any connection step the connection logs in with the configured defaults,
-        // here a database that does not exist.
+        // here a database that does not exist on the test server.
+        {
+            QSettings settings(ConnectionDefaults::SettingsFile(), QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Orbelon/Database"),
+                              TestDatabase::Host() + u':' + db->Folder() + QStringLiteral("/missing/orbelon.fdb"));
+            settings.setValue(QStringLiteral("Orbelon/User_Name"), TestDatabase::User());
+            settings.setValue(QStringLiteral("Orbelon/Password"), TestDatabase::Password());
+        }
+        form.reset();
+        form = std::make_unique<Tfquelmira>();
+        showActive();
         QVERIFY(!form->Orbelon->Connected());
         form->Pref->setText(QStringLiteral("FV"));
         setRange(firstDemoDay(), QDate::currentDate());
@@ -174,7 +184,8 @@ private slots:
 
         const QStringList errors = messages->texts(Kind::ErrorDisplay);
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors[0].startsWith(QStringLiteral("dbExpress Error: [0x0015]: Connection failed\r\n")),
+        QVERIFY2(errors[0].startsWith(QStringLiteral("dbExpress Error: [0x0015]: Connection failed\r\n"
+                                                     "SQL Server Error: I/O error")),
                  qPrintable(errors[0]));
         QVERIFY(form->Panel5->isVisible());
         QCOMPARE(form->Panel5->Caption(), kPostingCaption);
