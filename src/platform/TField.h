@@ -43,6 +43,11 @@ public:
     // Position among the dataset's fields (0-based), -1 without a dataset.
     int Index() const;
 
+    // Whether the field belongs to the index that orders its dataset's rows. The datasets
+    // here keep their rows in the order they came and are ordered by no index, so no field
+    // does.
+    bool IsIndexField() const { return false; }
+
     bool IsNull() const;
     // The value as held (see above); null is an invalid QVariant.
     QVariant Value() const;

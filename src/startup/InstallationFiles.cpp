@@ -24,6 +24,11 @@ QByteArray upToNul(QByteArray bytes)
 }
 }
 
+QString InstallationFiles::Path(const QString& directory, const QString& name)
+{
+    return directory + u'/' + name;
+}
+
 QStringList InstallationFiles::ReadServerList(const QString& path)
 {
     QStringList entries;

@@ -8,6 +8,11 @@
 // Windows-1252 text; neither is ever written by this tool.
 class InstallationFiles {
 public:
+    // The path of a file of the installation directory. This platform separates folders
+    // with "/" where Windows uses "\"; the directory is used as it stands, so an empty one
+    // names the file in the root folder.
+    static QString Path(const QString& directory, const QString& name);
+
     // The server list file ("SERVIDORES.cfg"): one entry per line, in file order. A CR or an
     // LF ends a line, and the byte after a CR always belongs to the line end (CR LF counts
     // once; after a lone CR the next byte is lost). An entry is its line up to the first NUL;

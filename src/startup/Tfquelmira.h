@@ -1,14 +1,20 @@
 #pragma once
 
 #include "platform/TCloseAction.h"
+#include "platform/TDataAction.h"
 #include "platform/TForm.h"
+#include "platform/TResolverResponse.h"
 #include "platform/TShiftState.h"
+#include "platform/TUpdateKind.h"
 
 #include <QStringList>
 #include <memory>
 
 class TObject;
 class TComponent;
+class Exception;
+class EDatabaseError;
+class TDataSet;
 // Visual controls.
 class TPanel;
 class TSpeedButton;
@@ -99,7 +105,28 @@ public:
     QString ubicaciondb();
     void CiaExit(TObject* Sender);
     void Enteratab(TObject* Sender, QChar& Key);
+    // Reports a database error of one of the window's data components: appends it to the
+    // error log, answers rrAbort, and shows it (in Spanish where it is recognised) after a
+    // beep in the error dialog; returns when the dialog is closed. The message
+    // "Connection Closed Gracefully." is ignored and leaves Response as it was. Sender and
+    // DataSet pick the case: a provider with its dataset of pending changes (a row that
+    // could not be written), no sender with a client dataset (a row that could not be
+    // stored, edited or deleted; also warns in Panel5's caption), no dataset (an error
+    // without a dataset). UpdateKind is not read. Throws what diraplicacion throws, before
+    // Response is set and without the dialog.
+    void ManejarError(TObject* Sender, TDataSet* DataSet, Exception& E, TUpdateKind UpdateKind,
+                      TResolverResponse& Response);
+    // Walks the components that Root owns, in creation order: descends into each one that
+    // owns others (binding nothing on it), gives each provider ManejarError as its update
+    // error event, and each client dataset packets of 1000 rows and ManejarClientError as
+    // its post, edit and delete error events. Root itself is left as it is.
     void ConfigurarProviders(TComponent* Root);
+    // A client dataset's post, edit or delete error: answers daAbort (so the operation ends
+    // with the silent abort), then hands the error to ManejarError without a sender.
+    void ManejarClientError(TDataSet* DataSet, EDatabaseError& E, TDataAction& Action);
+    // Hands an error that comes without a dataset to ManejarError. Nothing binds it.
+    void ENoManejada(TObject* Sender, Exception& E);
+    // Beeps and puts the warning into Panel5's caption, leaving the panel shown or hidden.
     void mostrar_advertencia(const QString& Texto);
 
     // The server list built at creation (empty until then).

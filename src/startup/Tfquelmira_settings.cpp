@@ -5,20 +5,11 @@
 #include "platform/TRegistry.h"
 #include "startup/InstallationFiles.h"
 
-namespace {
-// A file of the installation directory. This platform separates folders with "/" where
-// Windows uses "\"; an empty directory names the file in the root folder.
-QString installationFile(const QString& directory, const QString& name)
-{
-    return directory + u'/' + name;
-}
-}
-
 void Tfquelmira::FormCreate(TObject* /*Sender*/)
 {
-
+    ConfigurarProviders(this);
     servidores_.clear();
-    const QString path = installationFile(diraplicacion(), QStringLiteral("SERVIDORES.cfg"));
+    const QString path = InstallationFiles::Path(diraplicacion(), QStringLiteral("SERVIDORES.cfg"));
     servidores_ = InstallationFiles::ReadServerList(path);
     Servidor->clear();
     Servidor->addItems(servidores_);
@@ -39,7 +30,7 @@ QString Tfquelmira::diraplicacion()
 QString Tfquelmira::ubicaciondb()
 {
     const std::optional<QString> location =
-        InstallationFiles::ReadDatabaseLocation(installationFile(diraplicacion(), QStringLiteral("conexion.cfg")));
+        InstallationFiles::ReadDatabaseLocation(InstallationFiles::Path(diraplicacion(), QStringLiteral("conexion.cfg")));
     if (!location) {
         TMessageDisplay::ShowMessage(QStringLiteral("No se encontró el archivo de conexión con la base de datos."));
         return QString();

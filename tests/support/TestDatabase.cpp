@@ -2,6 +2,7 @@
 
 #include "platform/ConnectionDefaults.h"
 #include "platform/TSQLConnection.h"
+#include "platform/TSQLQuery.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,17 @@ TStrings TestDatabase::Params() const
 void TestDatabase::Apply(TSQLConnection& connection) const
 {
     connection.Params = Params();
+}
+
+QVariant TestDatabase::Scalar(const QString& sql) const
+{
+    TSQLConnection connection;
+    Apply(connection);
+    TSQLQuery query;
+    query.SQLConnection = &connection;
+    query.SQL = sql;
+    query.Open();
+    return query.Row().at(0);
 }
 
 bool TestDatabase::Run(const QString& script)

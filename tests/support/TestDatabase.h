@@ -3,6 +3,7 @@
 #include "platform/TStrings.h"
 
 #include <QString>
+#include <QVariant>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -40,6 +41,10 @@ public:
     TStrings Params() const;
     // Gives connection those parameters.
     void Apply(TSQLConnection& connection) const;
+
+    // The first value of the first row that a query gives, read on a connection of its
+    // own with the test login. Throws the query's EDatabaseError.
+    QVariant Scalar(const QString& sql) const;
 
     // Runs an isql script (statements ended by ";") on the database in one transaction,
     // committed at the end. False, with ErrorText(), when isql reports an error.
