@@ -44,12 +44,12 @@ class tst_Tfquelmira_posting : public QObject {
 
     void showActive() { QVERIFY(ShowActive(form.get())); }
 
-
+    // Invoices of a prefix that are not posted yet.
     int unposted(const QString& prefix)
     {
-        return FirstValue(*db, QStringLiteral("select count(*) from FACTURA_CONTADO where FACO_ASIENTO is null "
-                                              "and FACO_PREFIJO = '%1'")
-                                   .arg(prefix))
+        return db->Scalar(QStringLiteral("select count(*) from FACTURA_CONTADO where FACO_ASIENTO is null "
+                                         "and FACO_PREFIJO = '%1'")
+                              .arg(prefix))
             .toInt();
     }
 

@@ -10,7 +10,6 @@
 #include "platform/TSQLTable.h"
 #include "startup/Tfquelmira.h"
 #include "support/MessageRecorder.h"
-#include "support/TestCompany.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
 #include "support/TestMain.h"
@@ -180,7 +179,7 @@ private slots:
         QVERIFY(form->QTarifas->Active());
 
         form.reset();
-        QCOMPARE(FirstValue(*db, QStringLiteral("select count(*) from AJUSTE_CIERRE")).toInt(), 0);
+        QCOMPARE(db->Scalar(QStringLiteral("select count(*) from AJUSTE_CIERRE")).toInt(), 0);
         QVERIFY(messages->requests.isEmpty());
     }
 };

@@ -1,7 +1,5 @@
 #include "support/TestCompany.h"
 
-#include "platform/TSQLConnection.h"
-#include "platform/TSQLQuery.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -17,15 +15,4 @@ QString ServerEntryFor(const TestDatabase& db, const QString& company)
     if (!QDir().mkpath(folder) || !(QFile::exists(link) || QFile::link(file, link)))
         return QString();
     return TestDatabase::Host() + QLatin1Char(':') + server;
-}
-
-QVariant FirstValue(const TestDatabase& db, const QString& sql)
-{
-    TSQLConnection connection;
-    db.Apply(connection);
-    TSQLQuery query;
-    query.SQLConnection = &connection;
-    query.SQL = sql;
-    query.Open();
-    return query.Eof() ? QVariant() : query.Row().value(0);
 }

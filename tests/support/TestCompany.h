@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QVariant>
 
 class TestDatabase;
 
@@ -11,7 +10,3 @@ class TestDatabase;
 // empty text when the link cannot be made.
 QString ServerEntryFor(const TestDatabase& db, const QString& company);
 
-// The first column of the first row that sql selects from db, read on a connection of its
-// own (so it sees only what was committed); an invalid QVariant when there is no row.
-// Throws the connection's errors.
-QVariant FirstValue(const TestDatabase& db, const QString& sql);
