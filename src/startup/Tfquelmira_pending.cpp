@@ -1,14 +1,6 @@
 #include "startup/Tfquelmira.h"
 
-// Handlers bound by the layout whose work arrives with the connection and posting code.
+// Handlers bound by the layout whose work arrives with the window keys.
 void Tfquelmira::FormKeyDown(TObject* /*Sender*/, quint16& /*Key*/, TShiftState /*Shift*/)
-{
-}
-
-void Tfquelmira::CiaExit(TObject* /*Sender*/)
-{
-}
-
-void Tfquelmira::SpeedButton3Click(TObject* /*Sender*/)
 {
 }
