@@ -1,5 +1,7 @@
 #include "platform/LongTime.h"
 
+#include "platform/ShortDate.h"
+
 #include <QLocale>
 
 namespace {
@@ -9,7 +11,7 @@ namespace {
 // "H:mm:ss". Quoted literal text is kept as it stands.
 QString longTimePattern()
 {
-    const QString pattern = QLocale::system().timeFormat(QLocale::LongFormat);
+    const QString pattern = RegionalLocale().timeFormat(QLocale::LongFormat);
     QString kept;
     bool quoted = false;
     for (const QChar c : pattern) {
@@ -29,5 +31,5 @@ QString TimeToStr(const QTime& time)
 {
     if (!time.isValid())
         return QString();
-    return QLocale::system().toString(time, longTimePattern());
+    return RegionalLocale().toString(time, longTimePattern());
 }

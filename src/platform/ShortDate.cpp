@@ -5,23 +5,38 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-namespace {
+QLocale RegionalLocale()
+{
+    // Dates follow the time category of the environment, as the system locale does.
+    QString name;
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            break;
+    }
+    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX")
+        || name.startsWith(QLatin1String("C.")))
+        return QLocale(QLocale::Spanish, QLocale::Colombia);
+    return QLocale::system();
+}
 
-// The locale's short date pattern with "yy" widened to "yyyy".
-QString writePattern()
+// The regional short date pattern with "yy" widened to "yyyy".
+QString ShortDatePattern()
 {
     static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
-    QString pattern = QLocale::system().dateFormat(QLocale::ShortFormat);
+    QString pattern = RegionalLocale().dateFormat(QLocale::ShortFormat);
     pattern.replace(twoDigitYear, QStringLiteral("yyyy"));
     return pattern;
 }
+
+namespace {
 
 // The same pattern with day and month accepting one or two digits.
 QString readPattern()
 {
     static const QRegularExpression twoDigitDay(QStringLiteral("(?<!d)dd(?!d)"));
     static const QRegularExpression twoDigitMonth(QStringLiteral("(?<!M)MM(?!M)"));
-    QString pattern = writePattern();
+    QString pattern = ShortDatePattern();
     pattern.replace(twoDigitDay, QStringLiteral("d"));
     pattern.replace(twoDigitMonth, QStringLiteral("M"));
     return pattern;
@@ -33,12 +48,12 @@ QString DateToStr(const QDate& date)
 {
     if (!date.isValid())
         return QString();
-    return QLocale::system().toString(date, writePattern());
+    return RegionalLocale().toString(date, ShortDatePattern());
 }
 
 QDate StrToDate(const QString& text)
 {
-    const QDate date = QLocale::system().toDate(text.trimmed(), readPattern());
+    const QDate date = RegionalLocale().toDate(text.trimmed(), readPattern());
     if (!date.isValid())
         throw Exception(QStringLiteral("'%1' is not a valid date").arg(text));
     return date;

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 // Short date texts: the system locale's short date pattern with a two-digit year widened
 // to four digits (d/M/yy gives 5/3/2023). Everything that writes or reads a date as text
 // (command texts, filters, the error log, cells) goes through these.
 
+// The regional setting dates are written in: the system locale, or Spanish (Colombia),
+// the tool's own language, when the system has none (the C/POSIX locale, whose short
+// date names the month in English words).
+QLocale RegionalLocale();
+
+// The regional short date pattern with a two-digit year widened to four digits.
+QString ShortDatePattern();
 // The short date text of date; empty for an invalid date.
 QString DateToStr(const QDate& date);
 // The date a short date text names; day and month may have one or two digits. Blanks

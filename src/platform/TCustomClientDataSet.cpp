@@ -5,7 +5,6 @@
 #include "platform/EOleException.h"
 #include "platform/TDataSetProvider.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -52,7 +51,7 @@ TDataSetProvider* TCustomClientDataSet::requireProvider() const
 
 void TCustomClientDataSet::takePacket(TDataPacket& packet, int asked)
 {
-    complete_ = asked < 1 || static_cast<int>(packet.Rows.size()) < asked;
+    complete_ = asked < 1 || packet.Rows.RowCount() < asked;
     AppendRows(std::move(packet.Rows));
 }
 
@@ -61,7 +60,7 @@ TDataPacket TCustomClientDataSet::OpenData()
     TDataSetProvider* source = requireProvider();
     const int count = PacketRecords < 1 ? -1 : PacketRecords;
     TDataPacket packet = throughProvider([&] { return source->GetFirstPacket(count, CommandText); });
-    complete_ = count < 1 || static_cast<int>(packet.Rows.size()) < count;
+    complete_ = count < 1 || packet.Rows.RowCount() < count;
     return packet;
 }
 
@@ -79,7 +78,7 @@ bool TCustomClientDataSet::FetchNextPacket()
     TDataSetProvider* source = requireProvider();
     const int count = PacketRecords < 1 ? -1 : PacketRecords;
     TDataPacket packet = throughProvider([&] { return source->GetNextPacket(count); });
-    const bool any = !packet.Rows.empty();
+    const bool any = packet.Rows.RowCount() > 0;
     takePacket(packet, count);
     return any;
 }
@@ -96,57 +95,17 @@ void TCustomClientDataSet::FetchAllRows()
 int TCustomClientDataSet::ApplyUpdates(int maxErrors)
 {
     CheckBrowseMode();
-    std::vector<TRecord>& records = Records();
-    std::vector<size_t> pending;
-    for (size_t i = 0; i < records.size(); ++i)
-        if (records[i].Status != usUnmodified)
-            pending.push_back(i);
-    if (pending.empty())
+    std::vector<size_t> records;
+    TDeltaPacket delta = PendingChanges(records);
+    if (delta.Rows.empty())
         return 0;
-    std::sort(pending.begin(), pending.end(),
-              [&records](size_t a, size_t b) { return records[a].ChangeSeq < records[b].ChangeSeq; });
-
     TDataSetProvider* source = requireProvider();
-    TDeltaPacket delta;
-    delta.FieldDefs = Columns();
-    delta.Rows.resize(pending.size());
-    for (size_t k = 0; k < pending.size(); ++k) {
-        const TRecord& record = records[pending[k]];
-        TDeltaPacket::Row& row = delta.Rows[k];
-        switch (record.Status) {
-        case usInserted:
-            row.UpdateKind = ukInsert;
-            row.NewValues = record.Values;
-            break;
-        case usModified:
-            row.UpdateKind = ukModify;
-            row.OldValues = record.Original;
-            row.NewValues = record.Values;
-            break;
-        default:
-            row.UpdateKind = ukDelete;
-            row.OldValues = record.Original;
-            break;
-        }
-    }
-
     const int errors = throughProvider([&] { return source->ApplyUpdates(delta, maxErrors); });
-
     if (delta.Committed) {
-        std::vector<bool> remove(records.size(), false);
-        for (size_t k = 0; k < pending.size(); ++k) {
-            if (!delta.Rows[k].Written)
-                continue;
-            TRecord& record = records[pending[k]];
-            if (record.Status == usDeleted) {
-                remove[pending[k]] = true;
-            } else {
-                record.Status = usUnmodified;
-                record.Original.clear();
-                record.ChangeSeq = 0;
-            }
-        }
-        RemoveRecords(remove);
+        std::vector<bool> written(delta.Rows.size());
+        for (size_t k = 0; k < delta.Rows.size(); ++k)
+            written[k] = delta.Rows[k].Written;
+        SettleChanges(records, written);
     }
     return errors;
 }

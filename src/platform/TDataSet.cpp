@@ -94,6 +94,7 @@ void TDataSet::Open()
         columns_ = packet.FieldDefs;
         bindFields();
         state_ = dsBrowse;
+        read_.SetColumns(columns_);
         AppendRows(std::move(packet.Rows));
         filterTest_ = FilterTest();
         if (filtered_ && !filter_.trimmed().isEmpty()) {
@@ -155,6 +156,8 @@ void TDataSet::bindFields()
 void TDataSet::dropRows()
 {
     std::vector<TRecord>().swap(records_);
+    read_ = TRowStore();
+    std::vector<QVector<QVariant>>().swap(changed_);
     buffer_.clear();
     cur_ = -1;
     bof_ = eof_ = true;
@@ -208,7 +211,23 @@ QVariant TDataSet::fieldValue(const TField* field) const
         return buffer_.at(column);
     if (cur_ < 0)
         return QVariant();
-    return records_[static_cast<size_t>(cur_)].Values.at(column);
+    return valueAt(cur_, column);
+}
+
+QVariant TDataSet::valueAt(int index, int column) const
+{
+    const TRecord& record = records_[static_cast<size_t>(index)];
+    if (record.Current >= 0)
+        return changed_[static_cast<size_t>(record.Current)].at(column);
+    return record.Row >= 0 ? read_.Value(record.Row, column) : QVariant();
+}
+
+QVector<QVariant> TDataSet::valuesAt(int index) const
+{
+    const TRecord& record = records_[static_cast<size_t>(index)];
+    if (record.Current >= 0)
+        return changed_[static_cast<size_t>(record.Current)];
+    return record.Row >= 0 ? read_.Row(record.Row) : QVector<QVariant>(columns_.size());
 }
 
 void TDataSet::setFieldValue(TField* field, const QVariant& value)
@@ -320,7 +339,9 @@ bool TDataSet::isShown(int index) const
         return false;
     if (filterTest_.column < 0)
         return true;
-    const QVariant& value = record.Values.at(filterTest_.column);
+    if (record.Current < 0)
+        return record.Row >= 0 && read_.DateEquals(record.Row, filterTest_.column, filterTest_.date);
+    const QVariant& value = changed_[static_cast<size_t>(record.Current)].at(filterTest_.column);
     return value.typeId() == QMetaType::QDate && *static_cast<const QDate*>(value.constData()) == filterTest_.date;
 }
 
@@ -469,7 +490,7 @@ bool TDataSet::Locate(const QString& keyField, const QVariant& keyValue)
     FetchAllRows();
     const int count = static_cast<int>(records_.size());
     for (int i = 0; i < count; ++i) {
-        if (isShown(i) && field->Matches(records_[static_cast<size_t>(i)].Values.at(field->column_), keyValue)) {
+        if (isShown(i) && field->Matches(valueAt(i, field->column_), keyValue)) {
             cur_ = i;
             bof_ = eof_ = false;
             notify(Notice::Scroll);
@@ -489,7 +510,7 @@ QVariant TDataSet::ShownValue(int recNo, const TField* field) const
     const int index = shown[static_cast<size_t>(recNo - 1)];
     if (index == cur_ && (state_ == dsEdit || state_ == dsInsert))
         return buffer_.at(field->column_);
-    return records_[static_cast<size_t>(index)].Values.at(field->column_);
+    return valueAt(index, field->column_);
 }
 
 // --- Row operations -------------------------------------------------------------------
@@ -574,7 +595,7 @@ void TDataSet::Edit()
         return;
     }
     checkCanModify();
-    guarded(OnEditError, [this] { buffer_ = records_[static_cast<size_t>(cur_)].Values; });
+    guarded(OnEditError, [this] { buffer_ = valuesAt(cur_); });
     modified_ = false;
     state_ = dsEdit;
     notify(Notice::State);
@@ -593,11 +614,15 @@ void TDataSet::writeRow()
     if (state_ == dsInsert) {
         record.ChangeSeq = ++changeSeq_;
     } else if (record.Status == usUnmodified) {
-        record.Original = record.Values;
         record.Status = usModified;
         record.ChangeSeq = ++changeSeq_;
     }
-    record.Values = buffer_;
+    if (record.Current >= 0) {
+        changed_[static_cast<size_t>(record.Current)] = buffer_;
+    } else {
+        record.Current = static_cast<int>(changed_.size());
+        changed_.push_back(buffer_);
+    }
 }
 
 void TDataSet::Post()
@@ -645,10 +670,8 @@ void TDataSet::deleteRow()
         records_.erase(records_.begin() + cur_);
         return;
     }
-    if (record.Status == usUnmodified) {
-        record.Original = record.Values;
+    if (record.Status == usUnmodified)
         record.ChangeSeq = ++changeSeq_;
-    }
     record.Status = usDeleted;
 }
 
@@ -686,22 +709,66 @@ int TDataSet::ChangeCount() const
 
 // --- For subclasses -------------------------------------------------------------------
 
-void TDataSet::AppendRows(std::vector<QVector<QVariant>>&& rows)
+void TDataSet::AppendRows(TRowStore&& rows)
 {
-    if (rows.empty())
+    const int first = read_.RowCount();
+    const int count = rows.RowCount();
+    if (count == 0)
         return;
-    records_.reserve(records_.size() + rows.size());
-    for (QVector<QVariant>& row : rows) {
+    read_.Append(std::move(rows));
+    if (records_.capacity() < records_.size() + static_cast<size_t>(count))
+        records_.reserve(std::max(records_.size() + static_cast<size_t>(count), records_.capacity() * 2));
+    for (int row = first; row < first + count; ++row) {
         records_.emplace_back();
-        records_.back().Values = std::move(row);
+        records_.back().Row = row;
     }
     shownValid_ = false;
     if (state_ != dsInactive && !sources_.isEmpty())
         notify(Notice::Rows);
 }
 
-void TDataSet::RemoveRecords(const std::vector<bool>& remove)
+TDeltaPacket TDataSet::PendingChanges(std::vector<size_t>& records) const
 {
+    records.clear();
+    for (size_t i = 0; i < records_.size(); ++i)
+        if (records_[i].Status != usUnmodified && !(state_ == dsInsert && static_cast<int>(i) == cur_))
+            records.push_back(i);
+    std::sort(records.begin(), records.end(),
+              [this](size_t a, size_t b) { return records_[a].ChangeSeq < records_[b].ChangeSeq; });
+    TDeltaPacket delta;
+    delta.FieldDefs = columns_;
+    delta.Rows.resize(records.size());
+    for (size_t k = 0; k < records.size(); ++k) {
+        const TRecord& record = records_[records[k]];
+        TDeltaPacket::Row& row = delta.Rows[k];
+        row.UpdateKind = record.Status == usInserted ? ukInsert : record.Status == usModified ? ukModify : ukDelete;
+        if (record.Status != usInserted)
+            row.OldValues = read_.Row(record.Row);
+        if (record.Status != usDeleted)
+            row.NewValues = changed_[static_cast<size_t>(record.Current)];
+    }
+    return delta;
+}
+
+void TDataSet::SettleChanges(const std::vector<size_t>& records, const std::vector<bool>& written)
+{
+    std::vector<bool> remove(records_.size(), false);
+    for (size_t k = 0; k < records.size(); ++k) {
+        if (!written[k])
+            continue;
+        TRecord& record = records_[records[k]];
+        if (record.Status == usDeleted) {
+            remove[records[k]] = true;
+            continue;
+        }
+        // The values written are now those read.
+        record.Row = read_.RowCount();
+        read_.AppendRow(changed_[static_cast<size_t>(record.Current)]);
+        changed_[static_cast<size_t>(record.Current)] = QVector<QVariant>();
+        record.Current = -1;
+        record.Status = usUnmodified;
+        record.ChangeSeq = 0;
+    }
     int kept = 0;
     int current = -1;
     const int count = static_cast<int>(records_.size());
@@ -710,20 +777,13 @@ void TDataSet::RemoveRecords(const std::vector<bool>& remove)
             continue;
         if (i == cur_)
             current = kept;
-        if (kept != i)
-            records_[static_cast<size_t>(kept)] = std::move(records_[static_cast<size_t>(i)]);
-        ++kept;
+        records_[static_cast<size_t>(kept++)] = records_[static_cast<size_t>(i)];
     }
     records_.resize(static_cast<size_t>(kept));
     if (cur_ >= 0 && current < 0)
         settleCursor(0);
     else
         cur_ = current;
-    RowsChanged();
-}
-
-void TDataSet::RowsChanged()
-{
     shownValid_ = false;
     notify(Notice::Rows);
 }

@@ -4,7 +4,9 @@
 #include "platform/TDataPacket.h"
 #include "platform/TDataSetErrorEvent.h"
 #include "platform/TDataSetState.h"
+#include "platform/TDeltaPacket.h"
 #include "platform/TRecord.h"
+#include "platform/TRowStore.h"
 
 #include <QDate>
 #include <QList>
@@ -157,14 +159,14 @@ protected:
     // Adds every row of the source not yet held.
     virtual void FetchAllRows() {}
 
-    // For subclasses that read and settle pending changes.
-    const QList<TFieldDef>& Columns() const { return columns_; }
-    std::vector<TRecord>& Records() { return records_; }
-    void AppendRows(std::vector<QVector<QVariant>>&& rows);
-    // Removes the records whose flag is set, keeping the cursor on its row; call after
-    // changing records in place.
-    void RemoveRecords(const std::vector<bool>& remove);
-    void RowsChanged();
+    // Adds rows read from the source after those held.
+    void AppendRows(TRowStore&& rows);
+    // The pending changes, in the order they were first made, as the delta a provider
+    // writes; records receives the index of the record of each delta row.
+    TDeltaPacket PendingChanges(std::vector<size_t>& records) const;
+    // After a committed save: the written changes (written[k] for records[k]) become the
+    // rows as read, deleted ones leave; the cursor stays on its row.
+    void SettleChanges(const std::vector<size_t>& records, const std::vector<bool>& written);
 
 private:
     friend class TField;
@@ -198,6 +200,8 @@ private:
     void checkRequiredFields() const;
     void writeRow();
     void deleteRow();
+    QVariant valueAt(int index, int column) const;
+    QVector<QVariant> valuesAt(int index) const;
     const std::vector<int>& shownRows() const;
     template <typename Step> void guarded(const TDataSetErrorEvent& event, Step step);
 
@@ -209,7 +213,9 @@ private:
     std::vector<std::unique_ptr<TField>> ownFields_;  // fields made from the columns
     QList<TDataSource*> sources_;
     QList<TFieldDef> columns_;
-    std::vector<TRecord> records_;
+    TRowStore read_;                           // the rows as read
+    std::vector<QVector<QVariant>> changed_;   // values of rows changed in memory
+    std::vector<TRecord> records_;             // every row held, in order
     QVector<QVariant> buffer_;  // the row being edited or inserted
     int cur_ = -1;              // index in records_ of the current row, -1 on none
     bool bof_ = true;

@@ -22,8 +22,9 @@ protected:
     {
         TDataPacket packet;
         packet.FieldDefs = delta_.FieldDefs;
+        packet.Rows.SetColumns(packet.FieldDefs);
         for (const TDeltaPacket::Row& row : delta_.Rows)
-            packet.Rows.push_back(row.UpdateKind == ukDelete ? row.OldValues : row.NewValues);
+            packet.Rows.AppendRow(row.UpdateKind == ukDelete ? row.OldValues : row.NewValues);
         return packet;
     }
     void CloseData() override {}
@@ -136,11 +137,10 @@ TDataPacket TDataSetProvider::readRows(int count)
     if (!DataSet || !DataSet->Active())
         return packet;
     packet.FieldDefs = DataSet->FieldDefs();
-    if (count > 0)
-        packet.Rows.reserve(static_cast<size_t>(count));
+    packet.Rows.SetColumns(packet.FieldDefs);
     int read = 0;
     while ((count < 0 || read < count) && !DataSet->Eof()) {
-        packet.Rows.push_back(DataSet->Row());
+        packet.Rows.AppendRow(DataSet->Row());
         DataSet->Next();
         ++read;
     }

@@ -1,24 +1,13 @@
 #include "platform/TDateTimePicker.h"
 
-#include <QLocale>
-#include <QRegularExpression>
-
-namespace {
-// The system's short date pattern with a two-digit year widened to four digits.
-QString shortDatePattern()
-{
-    QString pattern = QLocale::system().dateFormat(QLocale::ShortFormat);
-    if (!pattern.contains(QLatin1String("yyyy")))
-        pattern.replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
-    return pattern;
-}
-}
+#include "platform/ShortDate.h"
 
 TDateTimePicker::TDateTimePicker(TComponent* owner, QWidget* parent)
     : QDateTimeEdit(parent), TWinControl(owner), value_(QDateTime::currentDateTime())
 {
     TabStop = true;
-    setDisplayFormat(shortDatePattern());
+    setLocale(RegionalLocale());
+    setDisplayFormat(ShortDatePattern());
     setCalendarPopup(true);
     setDateTime(value_);
     // The user changes the date only; the held time of day stays.

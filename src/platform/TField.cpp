@@ -51,7 +51,7 @@ bool rescale(Wide units, int from, int to, qint64& out, bool& exact)
 
 QLocale numberLocale()
 {
-    QLocale locale = QLocale::system();
+    QLocale locale = RegionalLocale();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale;
 }
@@ -61,7 +61,7 @@ QLocale numberLocale()
 bool parseDecimal(const QString& input, int scale, qint64& out, bool& exact)
 {
     const QString text = input.trimmed();
-    const QChar point = QLocale::system().decimalPoint().at(0);
+    const QChar point = RegionalLocale().decimalPoint().at(0);
     int i = 0;
     bool negative = false;
     if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
@@ -98,7 +98,7 @@ bool parseFloat(const QString& input, double& out)
     if (!parseDecimal(input, 0, units, exact))
         return false;
     QString text = input.trimmed();
-    text.replace(QLocale::system().decimalPoint(), QStringLiteral("."));
+    text.replace(RegionalLocale().decimalPoint(), QStringLiteral("."));
     bool ok = false;
     out = text.toDouble(&ok);
     return ok;
@@ -146,7 +146,7 @@ QString decimalText(qint64 units, int scale)
         fraction.chop(1);
     QString text = units < 0 ? QStringLiteral("-") + whole : whole;
     if (!fraction.isEmpty())
-        text += QLocale::system().decimalPoint() + fraction;
+        text += RegionalLocale().decimalPoint() + fraction;
     return text;
 }
 
@@ -273,7 +273,7 @@ QVariant TField::Converted(const QVariant& value) const
         if (type == QMetaType::QDateTime)
             return QVariant(value.toDateTime().time());
         if (type == QMetaType::QString) {
-            const QTime time = QLocale::system().toTime(value.toString().trimmed(), QLocale::LongFormat);
+            const QTime time = RegionalLocale().toTime(value.toString().trimmed(), QLocale::LongFormat);
             if (time.isValid())
                 return QVariant(time);
         }
@@ -289,7 +289,7 @@ QVariant TField::Converted(const QVariant& value) const
             const QDate date = StrToDate(blank < 0 ? text : text.left(blank));
             QTime time(0, 0);
             if (blank >= 0)
-                time = QLocale::system().toTime(text.mid(blank + 1).trimmed(), QLocale::LongFormat);
+                time = RegionalLocale().toTime(text.mid(blank + 1).trimmed(), QLocale::LongFormat);
             if (time.isValid())
                 return QVariant(QDateTime(date, time));
         }
@@ -338,10 +338,10 @@ QString TField::TextOf(const QVariant& held) const
     case TFieldType::ftDate:
         return DateToStr(held.toDate());
     case TFieldType::ftTime:
-        return QLocale::system().toString(held.toTime(), QLocale::LongFormat);
+        return RegionalLocale().toString(held.toTime(), QLocale::LongFormat);
     case TFieldType::ftTimeStamp: {
         const QDateTime stamp = held.toDateTime();
-        return DateToStr(stamp.date()) + QLatin1Char(' ') + QLocale::system().toString(stamp.time(), QLocale::LongFormat);
+        return DateToStr(stamp.date()) + QLatin1Char(' ') + RegionalLocale().toString(stamp.time(), QLocale::LongFormat);
     }
     case TFieldType::ftBlob:
         return QString::fromUtf8(held.toByteArray());

@@ -35,6 +35,10 @@ public:
     QString DisplayName() const;
     TFieldType DataType() const { return dataType_; }
 
+    // Whether the field belongs to the index by which its dataset is ordered: never, since
+    // datasets here keep their rows in the order read and inserted.
+    bool IsIndexField() const { return false; }
+
     TDataSet* DataSet() const { return dataSet_; }
     // Joins the field to a dataset (appended to its fields) or, with nullptr, takes it
     // out. Throws EDatabaseError "Cannot perform this operation on an open dataset" while
@@ -42,11 +46,6 @@ public:
     void SetDataSet(TDataSet* dataSet);
     // Position among the dataset's fields (0-based), -1 without a dataset.
     int Index() const;
-
-    // Whether the field belongs to the index that orders its dataset's rows. The datasets
-    // here keep their rows in the order they came and are ordered by no index, so no field
-    // does.
-    bool IsIndexField() const { return false; }
 
     bool IsNull() const;
     // The value as held (see above); null is an invalid QVariant.

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 namespace {
@@ -163,11 +164,16 @@ bool TForm::dispatchKey(QKeyEvent* event)
 
 void TForm::focusMoved(QWidget* old, QWidget* now)
 {
-    if (!now || now->window() != this)
+    // Qt reports a move once it is done. An exit handler that moves the focus on abandons
+    // the move it was called for: the control that was to receive the focus never had it,
+    // so leaving it runs no exit of its own.
+    if (!now || now->window() != this || inExit_)
         return;
     TWinControl* left = TWinControl::ControlOf(old, this);
-    if (left && left != TWinControl::ControlOf(now, this) && left->OnExit)
+    if (left && left != TWinControl::ControlOf(now, this) && left->OnExit) {
+        const QScopedValueRollback<bool> exiting(inExit_, true);
         RunHandler([&] { left->OnExit(left); });
+    }
 }
 
 void TForm::closeEvent(QCloseEvent* event)

@@ -78,4 +78,5 @@ private:
     void focusMoved(QWidget* old, QWidget* now);
 
     bool positioned_ = false;
+    bool inExit_ = false;  // an exit handler is running
 };

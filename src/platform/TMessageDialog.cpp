@@ -44,8 +44,16 @@ TMessageDialog::TMessageDialog(const QString& caption, const QString& text, Icon
     textLabel_->setObjectName(QStringLiteral("text"));
     textLabel_->setTextFormat(Qt::PlainText);
     textLabel_->setWordWrap(true);
-    if (QScreen* screen = targetScreen())
-        textLabel_->setMaximumWidth(screen->availableGeometry().width() / 2);
+    if (QScreen* screen = targetScreen()) {
+        // Lines are wrapped at half the screen's width, and only there: a text whose longest
+        // line fits stays on one line each.
+        const int limit = screen->availableGeometry().width() / 2;
+        int longest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            longest = qMax(longest, textLabel_->fontMetrics().horizontalAdvance(line) + 1);
+        textLabel_->setMinimumWidth(qMin(longest, limit));
+        textLabel_->setMaximumWidth(limit);
+    }
     row->addWidget(textLabel_, 1);
 
     auto* buttonBox = new QDialogButtonBox(this);

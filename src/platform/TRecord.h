@@ -2,15 +2,15 @@
 
 #include "platform/TUpdateStatus.h"
 
-#include <QVariant>
-#include <QVector>
+#include <QtGlobal>
 
 // One row of a dataset's rows in memory with its pending change: the operation (Status),
-// the values it had when read (Original, kept from its first modification or its
-// deletion on) and its current values.
+// the values it had when read (Row, in the dataset's rows as read: they never change, so
+// they are the original values of a modified or deleted row) and its current values
+// (Current, in the dataset's changed rows, once they differ from those read).
 struct TRecord {
-    QVector<QVariant> Values;
-    QVector<QVariant> Original;
+    int Row = -1;           // -1 for a row inserted in memory
+    int Current = -1;       // -1 while the values are those read
     quint32 ChangeSeq = 0;  // order of its first pending change; 0 while it has none
     TUpdateStatus Status = usUnmodified;
 };

@@ -28,7 +28,9 @@ public:
     // setting Key to the null character swallows it. Sender is the control.
     std::function<void(TObject* Sender, QChar& Key)> OnKeyPress;
     // The focus has moved from this control to another control of its window (not to a
-    // dialog, another program or nothing). Sender is the control.
+    // dialog, another program or nothing). Sender is the control. When the handler moves
+    // the focus on, the move it was called for counts as abandoned: the control that
+    // received the focus meanwhile runs no exit for it.
     std::function<void(TObject* Sender)> OnExit;
 
     QWidget* Widget();

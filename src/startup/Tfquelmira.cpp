@@ -1,5 +1,6 @@
 #include "startup/Tfquelmira.h"
 
+#include "platform/TClientDataSet.h"
 #include "startup/brisdelpvpref.h"
 
 Tfquelmira* fquelmira = nullptr;
@@ -22,7 +23,9 @@ Tfquelmira::~Tfquelmira()
 
 void Tfquelmira::FormClose(TObject* /*Sender*/, TCloseAction& Action)
 {
-    // The posting dataset CRepArticulos is closed here once the data layer provides it.
+    // Drops what is left of a posting result; nothing is written. When this raises, the
+    // window stays open.
+    CRepArticulos->Close();
     Action = caFree;
 }
 

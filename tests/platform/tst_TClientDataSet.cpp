@@ -30,13 +30,13 @@ public:
     TDataPacket GetFirstPacket(int count, const QString& commandText) override
     {
         TDataPacket packet = TDataSetProvider::GetFirstPacket(count, commandText);
-        handed << static_cast<int>(packet.Rows.size());
+        handed << packet.Rows.RowCount();
         return packet;
     }
     TDataPacket GetNextPacket(int count) override
     {
         TDataPacket packet = TDataSetProvider::GetNextPacket(count);
-        handed << static_cast<int>(packet.Rows.size());
+        handed << packet.Rows.RowCount();
         return packet;
     }
 };
@@ -217,6 +217,39 @@ private slots:
         QCOMPARE(form.PAjuste->handed, (QList<int>{1000, 1504}));
         QCOMPARE(form.CAjuste->RecordCount(), 835);  // row 4 and the 834 of day 2 among 10..2509
         QVERIFY(!form.TAjuste->Active());
+    }
+
+    // A client dataset without field components makes one field per column, of the
+    // column's type, and reads its values as the server sent them.
+    void fieldsFromTheColumnsOfAResult()
+    {
+        Form form(*db_);
+        form.CRepArticulos->CommandText = QStringLiteral(
+            "select cast(5 as smallint) S, 7 I, cast(9000000000 as bigint) B, cast(1.5 as double precision) F, "
+            "cast(12.3456 as numeric(15,4)) N, date '2023-03-01' D, time '12:30:00' T, "
+            "timestamp '2023-03-01 08:15:00' TS, cast('Compañía' as varchar(20)) V, true L, "
+            "cast(null as integer) NADA from rdb$database");
+        form.CRepArticulos->Open();
+        TClientDataSet& data = *form.CRepArticulos;
+        QCOMPARE(data.FieldCount(), 11);
+        QCOMPARE(data.ComponentCount(), 0);
+        const QList<TFieldType> types{TFieldType::ftSmallint, TFieldType::ftInteger, TFieldType::ftLargeint,
+                                      TFieldType::ftFloat, TFieldType::ftFMTBcd, TFieldType::ftDate,
+                                      TFieldType::ftTime, TFieldType::ftTimeStamp, TFieldType::ftString,
+                                      TFieldType::ftBoolean, TFieldType::ftInteger};
+        for (int i = 0; i < types.size(); ++i)
+            QCOMPARE(data.Fields(i)->DataType(), types[i]);
+        QCOMPARE(data.FieldByName(QStringLiteral("S"))->AsInteger(), 5);
+        QCOMPARE(data.FieldByName(QStringLiteral("B"))->Value(), QVariant(qint64(9000000000)));
+        QCOMPARE(data.FieldByName(QStringLiteral("F"))->AsFloat(), 1.5);
+        QCOMPARE(data.FieldByName(QStringLiteral("N"))->AsCurrency(), Currency::FromUnits(123456));
+        QCOMPARE(data.FieldByName(QStringLiteral("D"))->Value(), QVariant(QDate(2023, 3, 1)));
+        QCOMPARE(data.FieldByName(QStringLiteral("T"))->Value(), QVariant(QTime(12, 30)));
+        QCOMPARE(data.FieldByName(QStringLiteral("TS"))->AsDateTime(), QDateTime(QDate(2023, 3, 1), QTime(8, 15)));
+        QCOMPARE(data.FieldByName(QStringLiteral("V"))->AsString(), QStringLiteral("Compañía"));
+        QCOMPARE(data.FieldByName(QStringLiteral("L"))->Value(), QVariant(true));
+        QVERIFY(data.FieldByName(QStringLiteral("NADA"))->IsNull());
+        QCOMPARE(data.FieldByName(QStringLiteral("NADA"))->AsInteger(), 0);
     }
 
     // --- Filter, locate, four decimals ------------------------------------------------------

@@ -37,7 +37,9 @@ protected:
             {QStringLiteral("AJCI_PORC"), TFieldType::ftFMTBcd, 4, 15, false},
             {QStringLiteral("AJCI_FACTOR"), TFieldType::ftFMTBcd, 4, 15, false},
         };
-        packet.Rows = rows;
+        packet.Rows.SetColumns(packet.FieldDefs);
+        for (const QVector<QVariant>& row : rows)
+            packet.Rows.AppendRow(row);
         return packet;
     }
 };

@@ -394,6 +394,30 @@ private slots:
         QCOMPARE(exits, 2);
     }
 
+    void exitHandlerThatMovesTheFocusAbandonsTheMove()
+    {
+        form = std::make_unique<NestedForm>();
+        QStringList exits;
+        // Each exit handler sends the focus to e1, as the company field's handler sends it
+        // to the start date: the control the user was moving to never had the focus.
+        for (TEdit* edit : {form->e3, form->e4}) {
+            edit->OnExit = [&, edit](TObject*) {
+                exits << edit->objectName();
+                form->e1->setFocus();
+            };
+        }
+        QVERIFY(ShowActive(form.get()));
+        QTest::mouseClick(form->e4, Qt::LeftButton);
+        QCOMPARE(focusedName(), QStringLiteral("e1"));
+        QCOMPARE(exits, QStringList{"e3"});
+
+        // Once the handler has returned, leaving e1 and then e4 runs their exits again.
+        form->e4->setFocus();
+        form->e3->setFocus();
+        QCOMPARE(focusedName(), QStringLiteral("e1"));
+        QCOMPARE(exits, QStringList({"e3", "e4"}));
+    }
+
     void exitFailureIsShownAndTheFocusMovesOn()
     {
         form = std::make_unique<NestedForm>();

@@ -215,6 +215,29 @@ private slots:
         QCOMPARE(messages.requests.at(0).caption, QStringLiteral("Confirm"));
     }
 
+    void textWrapsAtHalfTheScreenOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("short text stays on one line") << QStringLiteral("No se pudo contabilizar las facturas.") << false;
+        QTest::newRow("long text wraps") << QStringLiteral("palabra ").repeated(200) << true;
+    }
+    void textWrapsAtHalfTheScreenOnly()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wraps);
+        TMessageDialog dialog(QStringLiteral("t"), text, TMessageDialog::Icon::None);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("text"));
+        QVERIFY(label);
+        const int half = dialog.screen()->availableGeometry().width() / 2;
+        QVERIFY(label->width() <= half);
+        const int oneLine = label->fontMetrics().lineSpacing();
+        QCOMPARE(label->height() > oneLine * 3 / 2, wraps);
+        dialog.close();
+    }
+
     void focusComesBackAfterTheBox()
     {
         TForm form;

@@ -9,9 +9,8 @@
 #include "platform/TSQLQuery.h"
 #include "platform/TSQLTable.h"
 #include "startup/Tfquelmira.h"
-#include "support/MessageRecorder.h"
 #include "support/TestDatabase.h"
-#include "support/TestInstallation.h"
+#include "support/WindowUnderTest.h"
 #include "support/TestMain.h"
 
 #include <memory>
@@ -23,21 +22,8 @@ class tst_Tfquelmira_data : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
-    std::unique_ptr<TestInstallation> installation;
-    std::unique_ptr<MessageRecorder> messages;
-    std::unique_ptr<Tfquelmira> form;
-
-    // Number of rows of a table, read on a connection of its own.
-    int rowsIn(const QString& table)
-    {
-        TSQLConnection connection;
-        db->Apply(connection);
-        TSQLQuery query;
-        query.SQLConnection = &connection;
-        query.SQL = QStringLiteral("select count(*) from ") + table;
-        query.Open();
-        return query.Row().at(0).toInt();
-    }
+    std::unique_ptr<WindowUnderTest> w;
+    Tfquelmira* form = nullptr;
 
 private slots:
     void initTestCase()
@@ -47,15 +33,13 @@ private slots:
     }
     void init()
     {
-        installation = std::make_unique<TestInstallation>();
-        messages = std::make_unique<MessageRecorder>();
-        form = std::make_unique<Tfquelmira>();
+        w = std::make_unique<WindowUnderTest>();
+        form = w->window.get();
     }
     void cleanup()
     {
-        form.reset();
-        messages.reset();
-        installation.reset();
+        form = nullptr;
+        w.reset();
     }
     void cleanupTestCase() { db.reset(); }
 
@@ -91,7 +75,7 @@ private slots:
         TComponent* component = form->FindComponent(name);
         QVERIFY(component);
         QCOMPARE(QByteArray(typeid(*component).name()), type);
-        QCOMPARE(component->Owner(), static_cast<TComponent*>(form.get()));
+        QCOMPARE(component->Owner(), static_cast<TComponent*>(form));
         // The error handler binding walks into any component that owns others.
         QCOMPARE(component->ComponentCount(), 0);
     }
@@ -190,9 +174,9 @@ private slots:
         form->CTarifas->Open();
         QVERIFY(form->QTarifas->Active());
 
-        form.reset();
-        QCOMPARE(rowsIn(QStringLiteral("AJUSTE_CIERRE")), 0);
-        QVERIFY(messages->requests.isEmpty());
+        w->window.reset();
+        QCOMPARE(db->Scalar(QStringLiteral("select count(*) from AJUSTE_CIERRE")).toInt(), 0);
+        QVERIFY(w->messages.requests.isEmpty());
     }
 };
 

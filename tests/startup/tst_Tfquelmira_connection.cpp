@@ -1,0 +1,248 @@
+#include "platform/ConnectionDefaults.h"
+#include "platform/TClientDataSet.h"
+#include "platform/TComboBox.h"
+#include "platform/TDateTimePicker.h"
+#include "platform/TEdit.h"
+#include "platform/TPanel.h"
+#include "platform/TSQLConnection.h"
+#include "platform/TSpeedButton.h"
+#include "startup/Tfquelmira.h"
+#include "support/MessageRecorder.h"
+#include "support/ProgramLoop.h"
+#include "support/ShowActive.h"
+#include "support/TestCompany.h"
+#include "support/TestDatabase.h"
+#include "support/TestInstallation.h"
+#include "support/TestMain.h"
+
+#include <memory>
+
+namespace {
+using Kind = TMessageDisplay::Kind;
+// The date-time both pickers hold when the window opens.
+const QDateTime kDesigned(QDate(2003, 1, 20), QTime(6, 44, 23, 280));
+const QString kConnectionFailed = QStringLiteral("dbExpress Error: [0x0015]: Connection failed\r\nSQL Server Error: ");
+}
+
+// Leaving the company or the prefix field logs in to the chosen company's database.
+class tst_Tfquelmira_connection : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    QString server;  // the server entry under which db is company "001"
+    std::unique_ptr<TestInstallation> installation;
+    std::unique_ptr<MessageRecorder> messages;
+    std::unique_ptr<Tfquelmira> form;
+    int exits = 0;  // runs of the exit handlers of Cia and Pref
+
+    QWidget* widget(const QString& name) const { return form->findChild<QWidget*>(name); }
+    QString focusedName() const
+    {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    }
+
+    void showActive() { QVERIFY(ShowActive(form.get())); }
+
+    void fillOrigin(const QString& company, const QString& user, const QString& password)
+    {
+        form->Tusua->setText(user);
+        form->TClave->setText(password);
+        form->Cia->setText(company);
+    }
+
+    // Leaves field by a key or by a click on another control.
+    void leave(const QString& field, const QString& how)
+    {
+        widget(field)->setFocus();
+        QCOMPARE(focusedName(), field);
+        if (how == "Enter")
+            QTest::keyClick(widget(field), Qt::Key_Return);
+        else if (how == "Tab")
+            QTest::keyClick(widget(field), Qt::Key_Tab);
+        else if (how == "Shift+Tab")
+            QTest::keyClick(widget(field), Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::mouseClick(widget(how), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    }
+
+    void expectNoChange()
+    {
+        QVERIFY(!form->Orbelon->Connected());
+        QCOMPARE(QStringList(form->Orbelon->Params), QStringList(ConnectionDefaults::Params()));
+        QCOMPARE(form->EFecIni->DateTime(), kDesigned);
+        QCOMPARE(form->EFecFin->DateTime(), kDesigned);
+        QVERIFY(!form->SpeedButton3->isEnabled());
+        QVERIFY(!form->Panel5->isVisible());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        db = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly);
+        QVERIFY2(db->IsValid(), qPrintable(db->ErrorText()));
+        server = ServerEntryFor(*db, QStringLiteral("001"));
+        QVERIFY(!server.isEmpty());
+    }
+    void init()
+    {
+        installation = std::make_unique<TestInstallation>();
+        installation->WriteFile(QStringLiteral("SERVIDORES.cfg"), server.toLocal8Bit() + "\r\nX\r\n");
+        messages = std::make_unique<MessageRecorder>();
+        form = std::make_unique<Tfquelmira>();
+        // Count the exits, then let the window's own handler run.
+        exits = 0;
+        for (TEdit* field : {form->Cia, form->Pref}) {
+            field->OnExit = [this, handler = field->OnExit](TObject* sender) {
+                ++exits;
+                handler(sender);
+            };
+        }
+    }
+    void cleanup()
+    {
+        form.reset();
+        messages.reset();
+        installation.reset();
+    }
+    void cleanupTestCase() { db.reset(); }
+
+    void leavingWithTheLoginFilledConnects_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Enter in Cia") << "Cia" << "Enter";
+        QTest::newRow("Tab from Cia") << "Cia" << "Tab";
+        QTest::newRow("Shift+Tab from Cia") << "Cia" << "Shift+Tab";
+        QTest::newRow("click from Cia on Tusua") << "Cia" << "Tusua";
+        QTest::newRow("click from Cia on Pref") << "Cia" << "Pref";
+        QTest::newRow("Tab from Pref") << "Pref" << "Tab";
+        QTest::newRow("click from Pref on Cia") << "Pref" << "Cia";
+    }
+    void leavingWithTheLoginFilledConnects()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, how);
+        showActive();
+        fillOrigin(QStringLiteral("001"), TestDatabase::User(), TestDatabase::Password());
+        const int passwordLine = form->Orbelon->Params.IndexOfName(QStringLiteral("Password"));
+
+        leave(field, how);
+
+        QVERIFY2(messages->requests.isEmpty(), qPrintable(messages->texts(Kind::ErrorDisplay).join('\n')));
+        QCOMPARE(exits, 1);
+        QVERIFY(form->Orbelon->Connected());
+        const TStrings& params = form->Orbelon->Params;
+        QCOMPARE(params.size(), 13);
+        QCOMPARE(params.Values(QStringLiteral("Database")), server + QStringLiteral("/datos/001/orbelon.fdb"));
+        QCOMPARE(params.Values(QStringLiteral("User_Name")), TestDatabase::User());
+        QCOMPARE(params.at(passwordLine), QStringLiteral("password=") + TestDatabase::Password());
+        // Both dates today, each with the time of day it held.
+        QCOMPARE(form->EFecIni->DateTime(), QDateTime(QDate::currentDate(), kDesigned.time()));
+        QCOMPARE(form->EFecFin->DateTime(), QDateTime(QDate::currentDate(), kDesigned.time()));
+        QVERIFY(form->SpeedButton3->isEnabled());
+        QVERIFY(!form->Panel5->isVisible());
+        QCOMPARE(form->Panel5->Caption(), QStringLiteral("Conectando a la base de datos 001 ..."));
+        QCOMPARE(focusedName(), QStringLiteral("EFecIni"));
+    }
+
+    void nothingHappensWhileAFieldIsEmpty_data()
+    {
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("no company") << "" << "ana" << "x";
+        QTest::newRow("no user") << "001" << "" << "x";
+        QTest::newRow("no password") << "001" << "ana" << "";
+    }
+    void nothingHappensWhileAFieldIsEmpty()
+    {
+        QFETCH(QString, company);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        showActive();
+        fillOrigin(company, user, password);
+        leave(QStringLiteral("Cia"), QStringLiteral("Tusua"));
+        QCOMPARE(exits, 1);
+        QCOMPARE(focusedName(), QStringLiteral("Tusua"));
+        expectNoChange();
+        QVERIFY(messages->requests.isEmpty());
+    }
+
+    void refusedLoginIsShownAndTheFocusMovesOn()
+    {
+        showActive();
+        // Blanks count as a password.
+        fillOrigin(QStringLiteral("001"), TestDatabase::User(), QStringLiteral("  "));
+        leave(QStringLiteral("Cia"), QStringLiteral("Tusua"));
+
+        const QStringList errors = messages->texts(Kind::ErrorDisplay);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors[0].startsWith(kConnectionFailed), qPrintable(errors[0]));
+        QVERIFY(!form->Orbelon->Connected());
+        QCOMPARE(form->Orbelon->Params.Values(QStringLiteral("password")), QStringLiteral("  "));
+        QVERIFY(form->Panel5->isVisible());
+        QCOMPARE(form->Panel5->Caption(), QStringLiteral("Conectando a la base de datos 001 ..."));
+        QCOMPARE(form->EFecIni->DateTime(), kDesigned);
+        QVERIFY(!form->SpeedButton3->isEnabled());
+        QCOMPARE(focusedName(), QStringLiteral("Tusua"));
+
+        // Leaving again with the right password connects and hides the status.
+        form->TClave->setText(TestDatabase::Password());
+        leave(QStringLiteral("Cia"), QStringLiteral("Enter"));
+        QCOMPARE(messages->texts(Kind::ErrorDisplay).size(), 1);
+        QVERIFY(form->Orbelon->Connected());
+        QVERIFY(!form->Panel5->isVisible());
+        QVERIFY(form->SpeedButton3->isEnabled());
+    }
+
+    void databaseNameJoinsServerAndCompanyAsTheyStand_data()
+    {
+        QTest::addColumn<int>("serverIndex");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("database");
+        QTest::newRow("no server chosen") << -1 << "001" << "/datos/001/orbelon.fdb";
+        QTest::newRow("entry X") << 1 << "001" << "X/datos/001/orbelon.fdb";
+        QTest::newRow("blanks in the company stay") << 1 << " 0 1 " << "X/datos/ 0 1 /orbelon.fdb";
+    }
+    void databaseNameJoinsServerAndCompanyAsTheyStand()
+    {
+        QFETCH(int, serverIndex);
+        QFETCH(QString, company);
+        QFETCH(QString, database);
+        showActive();
+        form->Servidor->setCurrentIndex(serverIndex);
+        fillOrigin(company, QStringLiteral("ana"), QStringLiteral("x=y"));
+        leave(QStringLiteral("Cia"), QStringLiteral("Tab"));
+        // There is no such database: the parameters are set before the attempt all the same.
+        QCOMPARE(messages->texts(Kind::ErrorDisplay).size(), 1);
+        QCOMPARE(form->Orbelon->Params.Values(QStringLiteral("Database")), database);
+        QCOMPARE(form->Orbelon->Params.Values(QStringLiteral("User_Name")), QStringLiteral("ana"));
+        QCOMPARE(form->Orbelon->Params.Values(QStringLiteral("Password")), QStringLiteral("x=y"));
+        QCOMPARE(form->Orbelon->Params.IndexOfName(QStringLiteral("Password")), 6);
+    }
+
+    void reconnectingKeepsOpenClientDatasets()
+    {
+        QVERIFY2(db->Run(QStringLiteral("INSERT INTO TARIFA_IVA (TAIV_CODIGO, TAIV_PORC) VALUES ('GEN', 19);")),
+                 qPrintable(db->ErrorText()));
+        showActive();
+        fillOrigin(QStringLiteral("001"), TestDatabase::User(), TestDatabase::Password());
+        leave(QStringLiteral("Cia"), QStringLiteral("Tab"));
+        QVERIFY(form->Orbelon->Connected());
+        form->CTarifas->Open();
+        QCOMPARE(form->CTarifas->RecordCount(), 1);
+
+        form->EFecIni->SetDate(QDate(2023, 3, 1));
+        leave(QStringLiteral("Pref"), QStringLiteral("Tab"));
+        QVERIFY(messages->requests.isEmpty());
+        QVERIFY(form->Orbelon->Connected());
+        QVERIFY(form->CTarifas->Active());
+        QCOMPARE(form->CTarifas->RecordCount(), 1);
+        QCOMPARE(form->EFecIni->Date(), QDate::currentDate());
+        QCOMPARE(focusedName(), QStringLiteral("EFecIni"));
+        QCOMPARE(exits, 2);
+    }
+};
+
+QUELMIRA_TEST_MAIN(tst_Tfquelmira_connection)
+#include "tst_Tfquelmira_connection.moc"
