@@ -112,6 +112,7 @@ public:
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
         editor->setAlignment(grid_->model_->data(index, Qt::TextAlignmentRole).value<Qt::Alignment>());
+        QObject::connect(editor, &QLineEdit::textEdited, grid_, [grid = grid_, editor] { grid->editorEdited(editor); });
         editor_ = editor;
         column_ = index.column();
         return editor;
@@ -414,13 +415,23 @@ bool TDBGridEh::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
     const bool opensEditor = trigger == AllEditTriggers || (editTriggers() & trigger);
     if (!opensEditor || !index.isValid() || delegate_->Editor())
         return QTableView::edit(index, trigger, event);
-    // Only the current row of a grid on screen is edited, and only once the data source
-    // has put it into editing.
-    if (index.row() != dataLine() || !isVisible() || !(model_->flags(index) & Qt::ItemIsEditable) || !source_)
-        return false;
-    if (!RunHandler([this] { source_->Edit(); }) || !isEditing(dataSet()))
+    // Only the current row of a grid on screen is edited, and only while it is being
+    // changed or the data source may put it into editing once the user types.
+    if (index.row() != dataLine() || !isVisible() || !(model_->flags(index) & Qt::ItemIsEditable) || !source_
+        || (!isEditing(dataSet()) && !source_->AutoEdit))
         return false;
     return QTableView::edit(model_->index(dataLine(), index.column()), trigger, event);
+}
+
+void TDBGridEh::editorEdited(QLineEdit* editor)
+{
+    // The first change typed puts the row into editing (AutoEdit); when that fails the
+    // editor closes and what was typed is dropped.
+    if (isEditing(dataSet()))
+        return;
+    if (!RunHandler([this] { source_->Edit(); }) || !isEditing(dataSet()))
+        if (editor == delegate_->Editor())
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void TDBGridEh::writeCell(int column, const QString& text)

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <memory>
 
+class QLineEdit;
 class TDataSet;
 class TField;
 class TRowDetailPanelControlEh;
@@ -24,10 +25,11 @@ class TRowDetailPanelControlEh;
 //   first stores a changed row being edited or inserted and drops an unchanged one; the
 //   grid stays on its line when the row cannot be stored.
 // - Typing into a cell, double-clicking it, clicking the current cell or F2 opens the
-//   cell's editor; opening it puts the row into editing through the data source (AutoEdit;
-//   without AutoEdit cells cannot be edited), and typing into an empty grid begins a new
-//   row. What was typed is written to the field when the editor is left, and also when the
-//   dataset stores or drops the row for any other reason (TDataLink).
+//   cell's editor; the first change typed into it puts the row into editing through the
+//   data source (AutoEdit; without it only a row already being changed can be edited), and
+//   typing into an empty grid begins a new row. What was typed is written to the field
+//   when the editor is left, and also when the dataset stores or drops the row for any
+//   other reason (TDataLink).
 // - Tab and Shift+Tab move between cells (into the next or previous line past the last or
 //   first column) and never leave the grid; Enter moves on like Tab.
 // - Insert begins a new row before the current one; Ctrl+Delete deletes the current row
@@ -92,6 +94,8 @@ private:
     void recordChanged(TField* field);
     void focusMoved(QWidget* old, QWidget* now);
     void deleteRow();
+    // The user changed the text of the open editor.
+    void editorEdited(QLineEdit* editor);
     // Writes an editor's text into a column's field of the current row (raises what the
     // field raises).
     void writeCell(int column, const QString& text);

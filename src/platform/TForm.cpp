@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <memory>
 
 namespace {
 TForm*& mainForm()
@@ -128,7 +130,7 @@ bool TForm::event(QEvent* event)
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || event == resentKey_)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
     if (widget->window() != this)
@@ -138,7 +140,20 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
     QWidget* first = focusWidget() ? focusWidget() : this;
     if (widget != first)
         return false;
-    return dispatchKey(static_cast<QKeyEvent*>(event));
+    if (dispatchKey(static_cast<QKeyEvent*>(event)))
+        return true;
+    // The control gets the key as a delivery of its own. Were the original to travel on,
+    // a handler that moved the focus (to the window, say) would make one of the receiver's
+    // parents the focus widget, and the key would be previewed a second time there.
+    QPointer<QWidget> receiver = widget;
+    const std::unique_ptr<QEvent> copy(event->clone());
+    {
+        const QScopedValueRollback<const QEvent*> resending(resentKey_, copy.get());
+        if (receiver)
+            QCoreApplication::sendEvent(receiver, copy.get());
+    }
+    event->accept();
+    return true;
 }
 
 bool TForm::dispatchKey(QKeyEvent* event)

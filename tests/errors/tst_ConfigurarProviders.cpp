@@ -4,13 +4,18 @@
 #include "platform/EDatabaseError.h"
 #include "platform/EUpdateError.h"
 #include "platform/TClientDataSet.h"
+#include "platform/TDBGridEh.h"
+#include "platform/TDBNavigator.h"
 #include "platform/TDataSetProvider.h"
 #include "platform/TDataSource.h"
+#include "platform/TRowDetailPanelControlEh.h"
 #include "platform/TSQLQuery.h"
+#include "platform/TSpeedButton.h"
 #include "support/TestMain.h"
 #include "support/WindowUnderTest.h"
 
 #include <memory>
+#include <typeinfo>
 
 namespace {
 
@@ -163,6 +168,37 @@ private slots:
         QCOMPARE(action, daFail);
         QCOMPARE(tree.owningClientDataSet->PacketRecords, -1);
         QVERIFY(messages->requests.isEmpty());
+    }
+
+    // On the window the walk descends into the grid (its row-detail area) and the
+    // navigator (its ten buttons), and meets the three providers and three client datasets
+    // nowhere but among the window's own components.
+    void windowOwnersAreTheGridAndTheNavigatorOnly()
+    {
+        QStringList owners;
+        QStringList bindable;
+        for (int i = 0; i < window->ComponentCount(); ++i) {
+            TComponent* c = window->Components(i);
+            if (c->ComponentCount() > 0)
+                owners << c->Name;
+            else if (dynamic_cast<TDataSetProvider*>(c) || dynamic_cast<TClientDataSet*>(c))
+                bindable << c->Name;
+        }
+        QCOMPARE(owners, QStringList({"DBGridEh2", "DBNavigator1"}));
+        QCOMPARE(bindable, QStringList({"PRepArticulos", "CRepArticulos", "PAjuste", "CAjuste", "Ptarifiva", "CTarifas"}));
+
+        TDBGridEh* grid = window->DBGridEh2;
+        QCOMPARE(grid->ComponentCount(), 1);
+        QCOMPARE(grid->Components(0), static_cast<TComponent*>(grid->RowDetailData()));
+        QCOMPARE(typeid(*grid->Components(0)), typeid(TRowDetailPanelControlEh));
+        QCOMPARE(grid->Components(0)->Name, QStringLiteral("RowDetailData"));
+        TDBNavigator* navigator = window->DBNavigator1;
+        QCOMPARE(navigator->ComponentCount(), NavigateBtnCount);
+        for (int i = 0; i < NavigateBtnCount; ++i) {
+            TComponent* button = navigator->Components(i);
+            QCOMPARE(button, static_cast<TComponent*>(navigator->Button(static_cast<TNavigateBtn>(i))));
+            QCOMPARE(button->ComponentCount(), 0);
+        }
     }
 };
 

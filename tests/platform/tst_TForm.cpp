@@ -294,6 +294,36 @@ private slots:
         QCOMPARE(int(ofKey[0].shift), shift);
     }
 
+    void keyDownThatMovesTheFocusIsStillOneKeyDown_data()
+    {
+        QTest::addColumn<bool>("hidesPanel");
+        QTest::newRow("to the window, hiding the focused control's panel") << true;
+        QTest::newRow("to a control outside the panel") << false;
+    }
+    // The focused control still gets the key, and the parents it travels on to afterwards
+    // do not count as the control with the focus.
+    void keyDownThatMovesTheFocusIsStillOneKeyDown()
+    {
+        QFETCH(bool, hidesPanel);
+        form = std::make_unique<NestedForm>();
+        int seen = 0;
+        form->KeyPreview = true;
+        form->OnKeyDown = [&](TObject*, quint16& k, TShiftState) {
+            if (k != VK_F5)
+                return;
+            ++seen;
+            if (hidesPanel)
+                form->A->hide();
+            else
+                form->e3->setFocus();
+        };
+        QVERIFY(ShowActive(form.get()));
+        form->e2->setFocus();
+        QTest::keyClick(form->e2, Qt::Key_F5);
+        QCOMPARE(seen, 1);
+        QCOMPARE(QApplication::focusWidget(), hidesPanel ? static_cast<QWidget*>(form.get()) : form->e3);
+    }
+
     void keyDownWithNoControlFocused()
     {
         form = std::make_unique<NestedForm>();
