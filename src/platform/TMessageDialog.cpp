@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -41,8 +42,16 @@ TMessageDialog::TMessageDialog(const QString& caption, const QString& text, Icon
     textLabel_->setObjectName(QStringLiteral("text"));
     textLabel_->setTextFormat(Qt::PlainText);
     textLabel_->setWordWrap(true);
-    if (QScreen* screen = targetScreen())
-        textLabel_->setMaximumWidth(screen->availableGeometry().width() / 2);
+    if (QScreen* screen = targetScreen()) {
+        // A line breaks only where it would pass half the screen's width: the label is as
+        // wide as the text laid out within that width (a word-wrapped label left to itself
+        // would pick a narrow, tall shape and break short texts onto several lines).
+        const int limit = screen->availableGeometry().width() / 2;
+        const QRect laidOut = textLabel_->fontMetrics().boundingRect(QRect(0, 0, limit, QWIDGETSIZE_MAX),
+                                                                     Qt::TextWordWrap, text);
+        textLabel_->setMaximumWidth(limit);
+        textLabel_->setMinimumWidth(qMin(laidOut.width() + 1, limit));
+    }
     row->addWidget(textLabel_, 1);
 
     auto* buttons = new QDialogButtonBox(this);
