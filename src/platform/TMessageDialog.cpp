@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -43,14 +42,14 @@ TMessageDialog::TMessageDialog(const QString& caption, const QString& text, Icon
     textLabel_->setTextFormat(Qt::PlainText);
     textLabel_->setWordWrap(true);
     if (QScreen* screen = targetScreen()) {
-        // A line breaks only where it would pass half the screen's width: the label is as
-        // wide as the text laid out within that width (a word-wrapped label left to itself
-        // would pick a narrow, tall shape and break short texts onto several lines).
+        // Lines are wrapped at half the screen's width, and only there: a text whose longest
+        // line fits stays on one line each.
         const int limit = screen->availableGeometry().width() / 2;
-        const QRect laidOut = textLabel_->fontMetrics().boundingRect(QRect(0, 0, limit, QWIDGETSIZE_MAX),
-                                                                     Qt::TextWordWrap, text);
+        int longest = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            longest = qMax(longest, textLabel_->fontMetrics().horizontalAdvance(line) + 1);
+        textLabel_->setMinimumWidth(qMin(longest, limit));
         textLabel_->setMaximumWidth(limit);
-        textLabel_->setMinimumWidth(qMin(laidOut.width() + 1, limit));
     }
     row->addWidget(textLabel_, 1);
 

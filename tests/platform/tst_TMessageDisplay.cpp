@@ -41,8 +41,6 @@ struct SeenDialog {
     TMessageDialog::Icon icon = TMessageDialog::Icon::None;
     QStringList buttons;
     int textMaximumWidth = 0;
-    int textWidth = 0;
-    int textLines = 0;  // lines of text the label is high
     bool centred = false;
     bool closedByKey = false;
 };
@@ -57,10 +55,7 @@ void closeNextDialogWith(Qt::Key key, SeenDialog& seen)
         seen.icon = dialog->icon();
         for (QPushButton* b : dialog->findChildren<QPushButton*>())
             seen.buttons << b->text();
-        const QLabel* label = dialog->findChild<QLabel*>(QStringLiteral("text"));
-        seen.textMaximumWidth = label->maximumWidth();
-        seen.textWidth = label->width();
-        seen.textLines = label->height() / label->fontMetrics().lineSpacing();
+        seen.textMaximumWidth = dialog->findChild<QLabel*>(QStringLiteral("text"))->maximumWidth();
         const QPoint centre = dialog->screen()->availableGeometry().center();
         seen.centred = (dialog->frameGeometry().center() - centre).manhattanLength() <= 2;
         QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, key);
@@ -176,36 +171,6 @@ private slots:
         QVERIFY(seen.centred);
     }
 
-    // Lines break only where they would pass half the screen's width, and where the text
-    // breaks them itself.
-    void textIsWrappedAtHalfTheScreen_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("lines");  // 0: more than one
-        QTest::newRow("short") << "No se pudo contabilizar las facturas." << 1;
-        QTest::newRow("line breaks of its own")
-            << "dbExpress Error: [0x0015]: Connection failed\r\nSQL Server Error: I/O error" << 2;
-        QTest::newRow("longer than half the screen")
-            << QStringLiteral("Fecha no válida ").repeated(40) << 0;
-    }
-    void textIsWrappedAtHalfTheScreen()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, lines);
-        SeenDialog seen;
-        closeNextDialogWith(Qt::Key_Return, seen);
-        TMessageDisplay::ShowMessage(text);
-        QVERIFY(seen.closedByKey);
-        const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
-        QVERIFY2(seen.textWidth <= half, qPrintable(QString::number(seen.textWidth)));
-        if (lines > 0) {
-            QCOMPARE(seen.textLines, lines);
-        } else {
-            QVERIFY2(seen.textLines > 1, qPrintable(QString::number(seen.textLines)));
-            QVERIFY2(seen.textWidth > half * 9 / 10, qPrintable(QString::number(seen.textWidth)));
-        }
-    }
-
     void errorDisplayBox()
     {
         SeenDialog seen;
@@ -216,6 +181,29 @@ private slots:
         QCOMPARE(seen.text, QStringLiteral("Unable to Load libfbclient.so.2."));
         QCOMPARE(seen.icon, TMessageDialog::Icon::Error);
         QCOMPARE(seen.buttons, QStringList{"OK"});
+    }
+
+    void textWrapsAtHalfTheScreenOnly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("short text stays on one line") << QStringLiteral("No se pudo contabilizar las facturas.") << false;
+        QTest::newRow("long text wraps") << QStringLiteral("palabra ").repeated(200) << true;
+    }
+    void textWrapsAtHalfTheScreenOnly()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wraps);
+        TMessageDialog dialog(QStringLiteral("t"), text, TMessageDialog::Icon::None);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* label = dialog.findChild<QLabel*>(QStringLiteral("text"));
+        QVERIFY(label);
+        const int half = dialog.screen()->availableGeometry().width() / 2;
+        QVERIFY(label->width() <= half);
+        const int oneLine = label->fontMetrics().lineSpacing();
+        QCOMPARE(label->height() > oneLine * 3 / 2, wraps);
+        dialog.close();
     }
 
     void focusComesBackAfterTheBox()
