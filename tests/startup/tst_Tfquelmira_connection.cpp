@@ -50,7 +50,8 @@ class tst_Tfquelmira_connection : public QObject {
         form->Cia->setText(company);
     }
 
-    // Leaves field by a key or by a click on another control.
+    // Leaves field by a key, by code that focuses another control ("code:<name>"), or by
+    // a click on another control.
     void leave(const QString& field, const QString& how)
     {
         widget(field)->setFocus();
@@ -61,8 +62,18 @@ class tst_Tfquelmira_connection : public QObject {
             QTest::keyClick(widget(field), Qt::Key_Tab);
         else if (how == "Shift+Tab")
             QTest::keyClick(widget(field), Qt::Key_Backtab, Qt::ShiftModifier);
+        else if (how.startsWith(QLatin1String("code:")))
+            widget(how.mid(5))->setFocus();
         else
             QTest::mouseClick(widget(how), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    }
+
+    // A new window over a server list of the given entries.
+    void reopenWithServers(const QByteArray& serverList)
+    {
+        form.reset();
+        installation->WriteFile(QStringLiteral("SERVIDORES.cfg"), serverList);
+        form = std::make_unique<Tfquelmira>();
     }
 
     void expectNoChange()
@@ -115,8 +126,11 @@ private slots:
         QTest::newRow("Shift+Tab from Cia") << "Cia" << "Shift+Tab";
         QTest::newRow("click from Cia on Tusua") << "Cia" << "Tusua";
         QTest::newRow("click from Cia on Pref") << "Cia" << "Pref";
+        QTest::newRow("code focuses Tusua from Cia") << "Cia" << "code:Tusua";
+        QTest::newRow("code focuses EFecFin from Cia") << "Cia" << "code:EFecFin";
         QTest::newRow("Tab from Pref") << "Pref" << "Tab";
         QTest::newRow("click from Pref on Cia") << "Pref" << "Cia";
+        QTest::newRow("code focuses Servidor from Pref") << "Pref" << "code:Servidor";
     }
     void leavingWithTheLoginFilledConnects()
     {
@@ -219,6 +233,32 @@ private slots:
         QCOMPARE(form->Orbelon->Params.Values(QStringLiteral("User_Name")), QStringLiteral("ana"));
         QCOMPARE(form->Orbelon->Params.Values(QStringLiteral("Password")), QStringLiteral("x=y"));
         QCOMPARE(form->Orbelon->Params.IndexOfName(QStringLiteral("Password")), 6);
+    }
+
+    // The whole database name is trimmed before the login: blanks and control characters
+    // ahead of the server entry are dropped there, while the parameter keeps them.
+    void leadingBlanksOfTheServerEntryAreDropped_data()
+    {
+        QTest::addColumn<QByteArray>("lead");
+        QTest::newRow("blanks") << QByteArray("   ");
+        QTest::newRow("tab and blank") << QByteArray("\t ");
+        QTest::newRow("control characters") << QByteArray("\x01\x1f ");
+    }
+    void leadingBlanksOfTheServerEntryAreDropped()
+    {
+        QFETCH(QByteArray, lead);
+        reopenWithServers(lead + server.toLocal8Bit() + "\r\n");
+        const QString entry = QString::fromLatin1(lead) + server;
+        QCOMPARE(form->Servidor->currentText(), entry);
+        showActive();
+        fillOrigin(QStringLiteral("001"), TestDatabase::User(), TestDatabase::Password());
+
+        leave(QStringLiteral("Cia"), QStringLiteral("Enter"));
+
+        QVERIFY2(messages->requests.isEmpty(), qPrintable(messages->texts(Kind::ErrorDisplay).join('\n')));
+        QVERIFY(form->Orbelon->Connected());
+        QCOMPARE(form->Orbelon->Params.Values(QStringLiteral("Database")), entry + QStringLiteral("/datos/001/orbelon.fdb"));
+        QCOMPARE(focusedName(), QStringLiteral("EFecIni"));
     }
 
     void reconnectingKeepsOpenClientDatasets()
