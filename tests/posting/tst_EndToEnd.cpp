@@ -12,7 +12,6 @@
 #include <memory>
 
 namespace {
-const QString kPrefix = QStringLiteral("EE");
 // The F2 button: 65 x 50 at 37,2 in the button bar, which starts at 231.
 const QPoint kF2Button(37 + 65 / 2, 231 + 2 + 50 / 2);
 }
@@ -92,17 +91,27 @@ private slots:
 
     // Server chosen, user name, password and company typed with Enter between them; Enter
     // in the company field connects and sets both dates to today; Enter twice reaches the
-    // prefix; the F2 button posts that prefix's invoices of today and the program ends.
+    // prefix; the F2 key (or the F2 button) posts that prefix's invoices of today and the
+    // program ends.
+    void postingAsAUserDoes_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("F2 key") << QStringLiteral("EK") << true;
+        QTest::newRow("F2 button") << QStringLiteral("EB") << false;
+    }
     void postingAsAUserDoes()
     {
+        QFETCH(QString, prefix);
+        QFETCH(bool, byKey);
         QString invoices;
         for (int n = 1; n <= 3; ++n)
             invoices += QStringLiteral("insert into FACTURA_CONTADO (FACO_PREFIJO, FACO_NUMERO, FACO_FECHA, "
                                        "FACO_BASE_19, FACO_IVA_19) values ('%1', %2, current_date, 1000, 190);\n")
-                            .arg(kPrefix)
+                            .arg(prefix)
                             .arg(n);
         QVERIFY2(db->Run(invoices), qPrintable(db->ErrorText()));
-        QCOMPARE(unposted(kPrefix), 3);
+        QCOMPARE(unposted(prefix), 3);
 
         // The registry file names the installation directory, so no key-missing message
         // stands in the way; the connection defaults name a database that does not exist.
@@ -151,11 +160,15 @@ private slots:
         QVERIFY(key(QStringLiteral("Return")));  // leaves the company field: connects
         QVERIFY(key(QStringLiteral("Return")));  // start date -> end date
         QVERIFY(key(QStringLiteral("Return")));  // end date -> prefix
-        QVERIFY(type(kPrefix));
-        QVERIFY(!xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                          QString::number(kF2Button.x()), QString::number(kF2Button.y()), QStringLiteral("click"),
-                          QStringLiteral("1")})
-                     .isNull());
+        QVERIFY(type(prefix));
+        if (byKey) {
+            QVERIFY(key(QStringLiteral("F2")));
+        } else {
+            QVERIFY(!xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                              QString::number(kF2Button.x()), QString::number(kF2Button.y()),
+                              QStringLiteral("click"), QStringLiteral("1")})
+                         .isNull());
+        }
 
         const bool ended = program.waitForFinished(20000);
         const QString output = childOutput();
@@ -167,10 +180,10 @@ private slots:
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
         // Read through a connection of the test's own.
-        QCOMPARE(unposted(kPrefix), 0);
+        QCOMPARE(unposted(prefix), 0);
         QCOMPARE(db->Scalar(QStringLiteral("select count(distinct DICO_ASIENTO) from DIARIO_CONTABLE "
                                            "where DICO_PREFIJO = '%1'")
-                                .arg(kPrefix))
+                                .arg(prefix))
                      .toInt(),
                  3);
     }
