@@ -26,7 +26,8 @@ struct TCustomSQLDataSet::Private {
     // Releases cursor, statement and transaction without raising; commits the
     // transaction when commit is true and returns the error of a failing commit.
     std::exception_ptr Release(bool commit);
-    // Fetches the next row into row, or sets eof. Throws EDatabaseError.
+    // Fetches the next row into row, or sets eof. Throws EDatabaseError, after releasing
+    // everything with a rollback.
     void Fetch();
 };
 
@@ -82,7 +83,14 @@ void TCustomSQLDataSet::Private::Fetch()
         row.fill(QVariant());
         return;
     }
-    connection->d->RaiseServerError(status);
+    // A failing fetch ends the statement as a failing open does: what it did before the
+    // failing row is rolled back, never committed by a later close.
+    try {
+        connection->d->RaiseServerError(status);
+    } catch (...) {
+        Release(false);
+        throw;
+    }
 }
 
 TCustomSQLDataSet::TCustomSQLDataSet(TComponent* owner) : TComponent(owner), d(new Private(this)) {}

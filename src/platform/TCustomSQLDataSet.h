@@ -15,7 +15,8 @@ class TSQLConnection;
 //
 // The statement runs inside the connection's save when one is in progress; otherwise in a
 // read-committed transaction of its own that is committed when the dataset closes (so
-// that what a selectable procedure did persists) and rolled back when opening fails.
+// that what a selectable procedure did persists) and rolled back when opening or a later
+// fetch fails.
 class TCustomSQLDataSet : public TComponent {
 public:
     explicit TCustomSQLDataSet(TComponent* owner = nullptr);
@@ -44,7 +45,8 @@ public:
     const QList<TFieldDef>& FieldDefs() const;
     // True when the result has no row left; after Open it stands on the first row.
     bool Eof() const;
-    // Moves to the next row (Eof after the last one). Throws EDatabaseError.
+    // Moves to the next row (Eof after the last one). Throws EDatabaseError; a failing
+    // fetch closes the dataset first (see above).
     void Next();
     // The values of the current row, one per FieldDef (see TFieldDef.h for the types).
     const QVector<QVariant>& Row() const;

@@ -146,6 +146,12 @@ private slots:
                           "SET TERM ^ ;"
                           "CREATE PROCEDURE SERIE (N INTEGER) RETURNS (I INTEGER) AS BEGIN"
                           "  I = 1; WHILE (I <= N) DO BEGIN SUSPEND; I = I + 1; END END^"
+                          "SET TERM ; ^"
+                          "CREATE TABLE HECHO (I INTEGER);"
+                          "SET TERM ^ ;"
+                          "CREATE PROCEDURE A_MEDIAS RETURNS (I INTEGER) AS BEGIN"
+                          "  I = 1; WHILE (I <= 3) DO BEGIN INSERT INTO HECHO VALUES (:I);"
+                          "  IF (I = 2) THEN EXCEPTION E_FECHA_NO_VALIDA; SUSPEND; I = I + 1; END END^"
                           "SET TERM ; ^"),
                  qPrintable(db_->ErrorText()));
     }
@@ -611,6 +617,23 @@ private slots:
         form.CRepArticulos->Open();
         QVERIFY(form.CRepArticulos->IsEmpty());
         form.CRepArticulos->Close();
+    }
+
+    // A statement that fails part way through the first packet: the open fails and
+    // nothing that the statement did before the failing row is kept.
+    void openThatFailsPartWayKeepsNothing()
+    {
+        Form form(*db_);
+        form.CRepArticulos->CommandText = QStringLiteral("select * from A_MEDIAS");
+        const QString error = oleErrorOf([&] { form.CRepArticulos->Open(); });
+        QVERIFY2(error.startsWith(QStringLiteral("SQL Server Error: exception")), qPrintable(error));
+        QVERIFY(!form.CRepArticulos->Active());
+        QVERIFY(!form.SQLQuery1->Active());
+        QCOMPARE(scalar("select count(*) from HECHO").toInt(), 0);
+        // The connection stays usable.
+        form.CRepArticulos->CommandText = QStringLiteral("select * from SERIE(2)");
+        form.CRepArticulos->Open();
+        QCOMPARE(form.CRepArticulos->RecordCount(), 2);
     }
 
 private:
