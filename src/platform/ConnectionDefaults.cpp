@@ -1,5 +1,7 @@
 #include "platform/ConnectionDefaults.h"
 
+#include "platform/SystemConfigDir.h"
+
 #include <QDir>
 #include <QSettings>
 
@@ -17,10 +19,7 @@ QString setting(const QString& key, const QString& fallback)
 
 QString ConnectionDefaults::SettingsFile()
 {
-    QString dir = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_DIRS")).section(QLatin1Char(':'), 0, 0);
-    if (dir.isEmpty())
-        dir = QStringLiteral("/etc/xdg");
-    return QDir(dir).filePath(QStringLiteral("quelmirapv.ini"));
+    return QDir(SystemConfigDir()).filePath(QStringLiteral("quelmirapv.ini"));
 }
 
 QString ConnectionDefaults::Database()

@@ -7,9 +7,9 @@
 // The parameters a company connection starts with, and the settings behind the three of
 // them that belong to the installation: the default database, user name and password.
 // Those are read from the INI file "quelmirapv.ini", section [Orbelon], keys "Database",
-// "User_Name" and "Password", in the first directory of XDG_CONFIG_DIRS (/etc/xdg when
+// "User_Name" and "Password", in the first non-empty directory of XDG_CONFIG_DIRS (/etc/xdg when
 // that is unset or empty). No password is built in: without the setting it is empty.
-// A value holding ";" or blanks at its ends is written in double quotes (INI rules).
+// A value holding ";", "," or blanks at its ends is written in double quotes (INI rules).
 class ConnectionDefaults {
 public:
     // Full path of the settings file.

@@ -1,6 +1,7 @@
 #include "platform/TRegistry.h"
 
 #include "platform/ERegistryException.h"
+#include "platform/SystemConfigDir.h"
 
 
 namespace {
@@ -8,10 +9,7 @@ namespace {
 // directory of XDG_CONFIG_DIRS.
 QString machineFile()
 {
-    QString dir = qEnvironmentVariable("XDG_CONFIG_DIRS").section(u':', 0, 0, QString::SectionSkipEmpty);
-    if (dir.isEmpty())
-        dir = QStringLiteral("/etc/xdg");
-    return dir + QStringLiteral("/HKEY_LOCAL_MACHINE.reg");
+    return SystemConfigDir() + QStringLiteral("/HKEY_LOCAL_MACHINE.reg");
 }
 
 // Where a 32-bit program finds a key of the machine: an export from 64-bit Windows holds

@@ -20,7 +20,8 @@ void tst_ConnectionDefaults::settingsFileLocation_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("unset") << QByteArray() << "/etc/xdg/quelmirapv.ini";
     QTest::newRow("first of several") << QByteArray("/opt/demo/etc:/etc/xdg") << "/opt/demo/etc/quelmirapv.ini";
-    QTest::newRow("empty first entry") << QByteArray(":/opt/demo/etc") << "/etc/xdg/quelmirapv.ini";
+    QTest::newRow("empty entries are passed over, as for the registry file") << QByteArray(":/opt/demo/etc") << "/opt/demo/etc/quelmirapv.ini";
+    QTest::newRow("only empty entries") << QByteArray("::") << "/etc/xdg/quelmirapv.ini";
 }
 
 void tst_ConnectionDefaults::settingsFileLocation()
