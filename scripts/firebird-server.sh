@@ -8,7 +8,7 @@ set -euo pipefail
 user="${QUELMIRA_TEST_FB_USER:-quelmira_test}"
 # The password is random, made once per machine and kept outside the repository, so that
 # test runs started side by side do not change each other's login.
-password_file="${QUELMIRA_TEST_FB_PASSWORD_FILE:-${XDG_CONFIG_HOME:-$HOME/.config}/quelmirapv/test-login}"
+password_file="${QUELMIRA_TEST_FB_PASSWORD_FILE:-${XDG_CONFIG_HOME:-${HOME:-/root}/.config}/quelmirapv/test-login}"
 if [ -z "${QUELMIRA_TEST_FB_PASSWORD:-}" ]; then
   if [ ! -s "$password_file" ]; then
     mkdir -p "$(dirname "$password_file")"
