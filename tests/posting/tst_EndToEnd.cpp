@@ -9,6 +9,7 @@
 #include "support/TestInstallation.h"
 
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -177,8 +178,15 @@ private slots:
             program.waitForFinished();
         }
         QVERIFY2(ended, qPrintable(QStringLiteral("the program did not end\n") + output));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        // What the program wrote (a sanitizer's report among it) goes with a failure, whole:
+        // a failure message would cut it short.
+        const bool clean = program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+        if (!clean)
+            std::fputs(qPrintable(output), stderr);
+        QVERIFY2(clean, program.exitStatus() == QProcess::NormalExit
+                            ? qPrintable(QStringLiteral("the program ended with exit code %1, its output on stderr")
+                                             .arg(program.exitCode()))
+                            : "the program crashed, its output on stderr");
         // Read through a connection of the test's own.
         QCOMPARE(unposted(prefix), 0);
         QCOMPARE(db->Scalar(QStringLiteral("select count(distinct DICO_ASIENTO) from DIARIO_CONTABLE "
