@@ -2,13 +2,17 @@
 
 #include "platform/ShortDate.h"
 
+#include <QCalendarWidget>
+
 TDateTimePicker::TDateTimePicker(TComponent* owner, QWidget* parent)
     : QDateTimeEdit(parent), TWinControl(owner), value_(QDateTime::currentDateTime())
 {
     TabStop = true;
-    setLocale(RegionalLocale());
+    setLocale(ShortDateLocale());
     setDisplayFormat(ShortDatePattern());
     setCalendarPopup(true);
+    // The calendar names months and days, and starts its weeks, as the region does.
+    calendarWidget()->setLocale(RegionalLocale());
     setDateTime(value_);
     // The user changes the date only; the held time of day stays.
     connect(this, &QDateTimeEdit::dateChanged, this, [this](QDate date) { value_.setDate(date); });

@@ -6,8 +6,9 @@
 #include <QDateTimeEdit>
 
 // A date picker: shows the date of the date-time it holds in the system's short date
-// format (years always with four digits) and opens a calendar below itself. The time of
-// day is kept with the value but never shown, and choosing a date leaves it as it was.
+// format (years always with four digits, digits always ASCII) and opens a calendar below
+// itself. The time of day is kept with the value but never shown, and choosing a date
+// leaves it as it was.
 class TDateTimePicker : public QDateTimeEdit, public TWinControl {
     Q_OBJECT
 public:
