@@ -5,6 +5,7 @@
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <utility>
 
 namespace {
@@ -23,6 +24,8 @@ TDateTimePicker::TDateTimePicker(TComponent* owner, QWidget* parent)
     : QDateTimeEdit(parent), TWinControl(owner), value_(QDateTime::currentDateTime())
 {
     TabStop = true;
+    // The keyboard or a click gives the focus; the wheel does not.
+    setFocusPolicy(Qt::StrongFocus);
     setLocale(ShortDateLocale());
     setDisplayFormat(ShortDatePattern());
     setCalendarPopup(true);
@@ -76,4 +79,13 @@ void TDateTimePicker::keyPressEvent(QKeyEvent* event)
     QDateTimeEdit::keyPressEvent(event);
     const QString text = event->text();
     movedOnByItself_ = text.size() == 1 && text.front().isDigit() && currentSectionIndex() != part;
+}
+
+void TDateTimePicker::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus()) {
+        event->ignore();
+        return;
+    }
+    QDateTimeEdit::wheelEvent(event);
 }

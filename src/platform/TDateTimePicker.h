@@ -14,7 +14,8 @@
 // a separator ("/", "-", "." or any other punctuation or blank) moves to the next part of
 // the same date. A separator right after a part that filled up and moved on by itself, or
 // in the last part, moves nowhere, so a whole date typed with its separators lands in its
-// own parts. Tab leaves the picker for the next control.
+// own parts. Tab leaves the picker for the next control. The mouse wheel changes the date
+// only while the picker has the focus, and never gives it the focus.
 class TDateTimePicker : public QDateTimeEdit, public TWinControl {
     Q_OBJECT
 public:
@@ -29,6 +30,7 @@ public:
 protected:
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     void showDate(const QDate& date);
