@@ -98,6 +98,16 @@ QList<TWinControl*> TForm::TabList() const
     return list;
 }
 
+void TForm::Repaint()
+{
+    // A control that was just shown asks for its first painting with a posted request;
+    // those requests are delivered now (they carry no input), so that the painting below
+    // takes the control in. Painting the window alone would leave out its children that
+    // paint their whole area themselves.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    repaint();
+}
+
 void TForm::SelectNext(bool goForward)
 {
     const QList<TWinControl*> list = TabList();

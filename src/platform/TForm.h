@@ -50,6 +50,11 @@ public:
     // Every windowed control of the window in tab order, depth first: the window's own
     // controls by TabOrder, each followed at once by the list of the controls inside it.
     QList<TWinControl*> TabList() const;
+    // Paints the window at once, with every control whose painting is pending (a panel just
+    // shown, the place a control just hidden leaves), and hands the picture to the display
+    // before it returns: the window shows what it should while a call that blocks it runs
+    // next. Handles no input.
+    void Repaint();
     // Moves the focus forward (or backward) from the active control along the tab list,
     // wrapping around, to the first control that is a tab stop and can take the focus; the
     // active control itself is tried last. With no active control the walk starts at the

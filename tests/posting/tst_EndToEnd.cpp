@@ -7,6 +7,7 @@
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
+#include "support/XDisplay.h"
 
 #include <QtTest>
 #include <memory>
@@ -30,19 +31,7 @@ class tst_EndToEnd : public QObject {
     // not end within timeoutMs.
     QString xdotool(const QStringList& arguments, int timeoutMs = 10000)
     {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        process.setProcessEnvironment(env);
-        process.start(xdotoolPath, arguments);
-        if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            process.kill();
-            process.waitForFinished();
-            return QString();
-        }
-        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-        return out.isNull() ? QStringLiteral("") : out;
+        return Xdotool(display, arguments, timeoutMs);
     }
 
     int unposted(const QString& prefix) const

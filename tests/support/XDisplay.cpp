@@ -1,5 +1,7 @@
 #include "support/XDisplay.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -59,4 +61,21 @@ XDisplay::~XDisplay()
         while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
+}
+
+QString Xdotool(const QString& display, const QStringList& arguments, int timeoutMs)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        return QString();
+    }
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+    return out.isNull() ? QStringLiteral("") : out;
 }

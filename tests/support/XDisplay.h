@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <sys/types.h>
 
@@ -26,6 +27,10 @@ private:
     QString name_;
     QString error_;
 };
+
+// Runs xdotool on display (":<n>"); its output, or a null text when it failed or did not
+// end within timeoutMs.
+QString Xdotool(const QString& display, const QStringList& arguments, int timeoutMs = 10000);
 
 // A Qt Test main for tests that need an X display: starts one (XDisplay), makes it the
 // test program's display, then runs the tests with the tool's own TApplication.
