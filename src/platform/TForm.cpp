@@ -1,6 +1,7 @@
 #include "platform/TForm.h"
 
 #include "platform/RunHandler.h"
+#include "platform/TApplication.h"
 #include "platform/TWinControl.h"
 #include "platform/VirtualKeys.h"
 
@@ -67,8 +68,11 @@ void TForm::DoCreate()
 {
     if (OnCreate)
         RunHandler([&] { OnCreate(this); });
-    if (!mainForm())
+    if (!mainForm()) {
         mainForm() = this;
+        // Taskbars name a window by its icon text: the application's title.
+        setWindowIconText(TApplication::Title());
+    }
 }
 
 void TForm::Close()

@@ -35,7 +35,8 @@ public:
     TPosition Position = poDesigned;
 
     // The first form whose creation step ran and that still exists; closing it ends the
-    // program. Null when there is none.
+    // program. Null when there is none. Its icon text, which taskbars show, is the
+    // application title.
     static TForm* MainForm();
 
     // The closing steps: OnClose with caHide proposed; caNone keeps the window open; any

@@ -1,5 +1,6 @@
 #include "support/XDisplay.h"
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 XDisplay::XDisplay()
 {
@@ -78,4 +80,27 @@ QString Xdotool(const QString& display, const QStringList& arguments, int timeou
     }
     const QString out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
     return out.isNull() ? QStringLiteral("") : out;
+}
+
+QString XWindowText(unsigned long window, const char* property)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11)
+        return QString();
+    xcb_connection_t* connection = x11->connection();
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(property)), property), nullptr);
+    if (!atom)
+        return QString();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, xcb_window_t(window), atom->atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096),
+        nullptr);
+    free(atom);
+    QString text;
+    if (reply && reply->type != XCB_ATOM_NONE)
+        text = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(reply)),
+                                 xcb_get_property_value_length(reply));
+    free(reply);
+    return text;
 }

@@ -28,6 +28,10 @@ private:
     QString error_;
 };
 
+// The value of a text property (UTF8_STRING or STRING) of an X window, read through the
+// test program's own display connection; a null text when the window has no such property.
+QString XWindowText(unsigned long window, const char* property);
+
 // Runs xdotool on display (":<n>"); its output, or a null text when it failed or did not
 // end within timeoutMs.
 QString Xdotool(const QString& display, const QStringList& arguments, int timeoutMs = 10000);
