@@ -126,6 +126,8 @@ void TForm::SelectNext(bool goForward)
             index = ((goForward ? start + step : start - step) % count + count) % count;
         TWinControl* candidate = list.at(index);
         if (candidate->TabStop && candidate->CanFocus()) {
+            // The user sees where the keyboard now goes.
+            setAttribute(Qt::WA_KeyboardFocusChange);
             if (candidate != active)
                 candidate->Widget()->setFocus(goForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;

@@ -60,7 +60,8 @@ public:
     // wrapping around, to the first control that is a tab stop and can take the focus; the
     // active control itself is tried last. With no active control the walk starts at the
     // first entry (backward: the last). The left control's OnExit has run when this
-    // returns; when no control qualifies the focus stays where it is.
+    // returns; when no control qualifies the focus stays where it is. The control that
+    // gets the focus this way shows its focus frame, as after Tab.
     void SelectNext(bool goForward = true);
 
 protected:

@@ -92,6 +92,21 @@ private slots:
         QVERIFY(messages->texts(TMessageDisplay::Kind::ErrorDisplay).isEmpty());
     }
 
+    // The server box that has the focus at start shows it: it looks otherwise than when
+    // the focus is elsewhere. So does the next field after Enter.
+    void theFocusedControlShowsItsFocus()
+    {
+        form->Servidor->addItems({QStringLiteral("uno"), QStringLiteral("dos")});
+        QVERIFY(ShowActive(form.get()));
+        QCOMPARE(focusedName(), QStringLiteral("Servidor"));
+        const QImage focusedBox = form->Servidor->grab().toImage();
+        const QImage user = form->Tusua->grab().toImage();
+        QTest::keyClick(form->Servidor, Qt::Key_Return);
+        QCOMPARE(focusedName(), QStringLiteral("Tusua"));
+        QVERIFY(form->Servidor->grab().toImage() != focusedBox);
+        QVERIFY(form->Tusua->grab().toImage() != user);
+    }
+
     void controlsAreWhereTheLayoutPutsThem_data()
     {
         QTest::addColumn<QString>("name");
