@@ -149,6 +149,14 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || event == resentKey_)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (isPopupOfThis(widget->window())) {
+        // The popup's own widget with the focus gets the key first; the control that
+        // opened it keeps the window's focus. The window previews the key there too.
+        QWidget* popup = widget->window();
+        if (widget != (popup->focusWidget() ? popup->focusWidget() : popup))
+            return false;
+        return previewKeyDown(static_cast<QKeyEvent*>(event));
+    }
     if (widget->window() != this)
         return false;
     // Qt offers a key the focus widget leaves alone to its parents as well; only the first
@@ -172,7 +180,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-bool TForm::dispatchKey(QKeyEvent* event)
+bool TForm::previewKeyDown(QKeyEvent* event)
 {
     if (KeyPreview && OnKeyDown) {
         quint16 key = VirtualKeys::FromQtKey(event->key());
@@ -182,6 +190,19 @@ bool TForm::dispatchKey(QKeyEvent* event)
                 return true;
         }
     }
+    return false;
+}
+
+bool TForm::isPopupOfThis(const QWidget* window) const
+{
+    return window != this && window->windowType() == Qt::Popup && window->parentWidget()
+        && window->parentWidget()->window() == this;
+}
+
+bool TForm::dispatchKey(QKeyEvent* event)
+{
+    if (previewKeyDown(event))
+        return true;
     TWinControl* control = ActiveControl();
     if (control && control->OnKeyPress) {
         QChar character = typedCharacter(event);

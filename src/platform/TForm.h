@@ -27,8 +27,9 @@ public:
     // Runs when the window is asked to close, with caHide proposed; caNone keeps it open.
     std::function<void(TObject* Sender, TCloseAction& Action)> OnClose;
     // With KeyPreview set, every key-down of the window, before the control with the focus
-    // (also when no control has it). Key is a virtual-key code (platform/VirtualKeys.h);
-    // setting it to 0 keeps the key from the control. Keys without a code are not passed.
+    // (also when no control has it, and while a control's drop-down list or calendar is
+    // open). Key is a virtual-key code (platform/VirtualKeys.h); setting it to 0 keeps the
+    // key from the control. Keys without a code are not passed.
     std::function<void(TObject* Sender, quint16& Key, TShiftState Shift)> OnKeyDown;
     bool KeyPreview = false;
     // poDesktopCenter: centred on the desktop when first shown.
@@ -82,6 +83,10 @@ protected:
 private:
     // Key preview and the focused control's key-press slot; true when the key is swallowed.
     bool dispatchKey(QKeyEvent* event);
+    // The key preview alone; true when the key is swallowed.
+    bool previewKeyDown(QKeyEvent* event);
+    // A drop-down list or calendar that a control of this window has open.
+    bool isPopupOfThis(const QWidget* window) const;
     void focusMoved(QWidget* old, QWidget* now);
 
     bool positioned_ = false;
