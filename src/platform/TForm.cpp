@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QWindow>
 #include <memory>
+#include <utility>
 
 namespace {
 TForm*& mainForm()
@@ -146,6 +148,8 @@ bool TForm::event(QEvent* event)
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (filterMouse(watched, event))
+        return true;
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || event == resentKey_)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
@@ -199,6 +203,33 @@ bool TForm::isPopupOfThis(const QWidget* window) const
         && window->parentWidget()->window() == this;
 }
 
+bool TForm::filterMouse(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return false;
+    // The window system's press reaches the window first; Qt then gives the focus to the
+    // control under the mouse (running exit handlers) and hands it the press.
+    if (watched == static_cast<QObject*>(windowHandle())) {
+        if (type == QEvent::MouseButtonPress) {
+            pressing_ = true;
+            clickAbandoned_ = false;
+        } else if (type == QEvent::MouseButtonRelease) {
+            pressing_ = false;
+        }
+        return false;
+    }
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    if (type == QEvent::MouseButtonRelease)
+        return std::exchange(swallowRelease_, false);
+    pressing_ = false;
+    if (!std::exchange(clickAbandoned_, false))
+        return false;
+    swallowRelease_ = true;
+    return true;
+}
+
 bool TForm::dispatchKey(QKeyEvent* event)
 {
     if (previewKeyDown(event))
@@ -225,6 +256,8 @@ void TForm::focusMoved(QWidget* old, QWidget* now)
     if (left && left != TWinControl::ControlOf(now, this) && left->OnExit) {
         const QScopedValueRollback<bool> exiting(inExit_, true);
         RunHandler([&] { left->OnExit(left); });
+        if (pressing_ && QApplication::focusWidget() != now)
+            clickAbandoned_ = true;
     }
 }
 

@@ -87,10 +87,16 @@ private:
     bool previewKeyDown(QKeyEvent* event);
     // A drop-down list or calendar that a control of this window has open.
     bool isPopupOfThis(const QWidget* window) const;
+    // Mouse presses: a click whose move of the focus an exit handler abandoned (moving the
+    // focus elsewhere) does nothing more: it opens no list, sets no cursor, pastes nothing.
+    bool filterMouse(QObject* watched, QEvent* event);
     void focusMoved(QWidget* old, QWidget* now);
 
     bool positioned_ = false;
     // The copy of a previewed key that is being delivered to the control (see eventFilter).
     const QEvent* resentKey_ = nullptr;
     bool inExit_ = false;  // an exit handler is running
+    bool pressing_ = false;        // a mouse press is on its way to the control under it
+    bool clickAbandoned_ = false;  // that press's move of the focus was abandoned
+    bool swallowRelease_ = false;  // the release of an abandoned click is left out too
 };
