@@ -7,9 +7,9 @@
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
-#include "support/XDisplay.h"
 
 #include <QtTest>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -31,7 +31,19 @@ class tst_EndToEnd : public QObject {
     // not end within timeoutMs.
     QString xdotool(const QStringList& arguments, int timeoutMs = 10000)
     {
-        return Xdotool(display, arguments, timeoutMs);
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        process.setProcessEnvironment(env);
+        process.start(xdotoolPath, arguments);
+        if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
+            process.kill();
+            process.waitForFinished();
+            return QString();
+        }
+        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
+        return out.isNull() ? QStringLiteral("") : out;
     }
 
     int unposted(const QString& prefix) const
@@ -166,8 +178,15 @@ private slots:
             program.waitForFinished();
         }
         QVERIFY2(ended, qPrintable(QStringLiteral("the program did not end\n") + output));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        // What the program wrote (a sanitizer's report among it) goes with a failure, whole:
+        // a failure message would cut it short.
+        const bool clean = program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+        if (!clean)
+            std::fputs(qPrintable(output), stderr);
+        QVERIFY2(clean, program.exitStatus() == QProcess::NormalExit
+                            ? qPrintable(QStringLiteral("the program ended with exit code %1, its output on stderr")
+                                             .arg(program.exitCode()))
+                            : "the program crashed, its output on stderr");
         // Read through a connection of the test's own.
         QCOMPARE(unposted(prefix), 0);
         QCOMPARE(db->Scalar(QStringLiteral("select count(distinct DICO_ASIENTO) from DIARIO_CONTABLE "
