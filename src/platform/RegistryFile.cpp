@@ -1,5 +1,6 @@
 #include "platform/RegistryFile.h"
 
+#include "platform/OpenRegularFile.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
@@ -68,8 +69,8 @@ QString decodeUtf16Le(const QByteArray& bytes)
 RegistryFile RegistryFile::Load(const QString& path)
 {
     RegistryFile file;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
+    QFile f;
+    if (OpenRegularFile(f, path))
         file.parse(decodeFile(f.readAll()));
     return file;
 }

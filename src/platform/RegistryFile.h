@@ -18,8 +18,8 @@ public:
     };
     using Values = QHash<QString, Value>;  // by case-folded value name; "" is the default value
 
-    // Reads the file at path. A missing or unreadable file, or one without a known header,
-    // holds no keys. Lines that do not parse are skipped, as an import would skip them.
+    // Reads the file at path. A missing or unreadable file, a path that is not a regular
+    // file (a named pipe, a device), or a file without a known header holds no keys. Lines that do not parse are skipped, as an import would skip them.
     static RegistryFile Load(const QString& path);
 
     // Whether the key exists: it has a section of its own or one below it. The path is the
