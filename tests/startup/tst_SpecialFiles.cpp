@@ -3,6 +3,7 @@
 // that a read that blocks shows as a child that does not finish rather than as a test that
 // hangs.
 
+#include "platform/ConnectionDefaults.h"
 #include "platform/Exception.h"
 #include "platform/TApplication.h"
 #include "platform/TComboBox.h"
@@ -39,8 +40,9 @@ QString kindName(Kind kind)
 
 // The child: creates the window over the installation that XDG_CONFIG_DIRS names, then
 // does action ("create": nothing more; "ubicaciondb": reads the database location file;
-// "error": reports a database error, which the error log records). Prints one line per
-// fact: the server box's entries, what ubicaciondb returned, every message shown.
+// "error": reports a database error, which the error log records; "defaults": reads the
+// connection defaults). Prints one line per fact: the server box's entries, what
+// ubicaciondb returned, the defaults, every message shown.
 int runChild(const QByteArray& action)
 {
     // A read without end (a device) fails here instead of taking the machine's memory.
@@ -58,6 +60,9 @@ int runChild(const QByteArray& action)
         } else if (action == "error") {
             Exception error(QStringLiteral("Fallo de prueba"));
             window.ENoManejada(&window, error);
+        } else if (action == "defaults") {
+            facts.append(QStringLiteral("defaults: ") + ConnectionDefaults::Database() + u'|'
+                         + ConnectionDefaults::UserName() + u'|' + ConnectionDefaults::Password());
         }
     }
     for (const TMessageDisplay::Request& request : std::as_const(messages.requests))
@@ -92,7 +97,7 @@ class tst_SpecialFiles : public QObject {
 private slots:
     void notRegularFilesCountAsUnreadable_data()
     {
-        QTest::addColumn<QString>("file");    // "registry", or a file of the installation directory
+        QTest::addColumn<QString>("file");    // "registry", "settings", or a file of the installation directory
         QTest::addColumn<QString>("kind");    // "pipe", or the device a link points to
         QTest::addColumn<QString>("action");
         QTest::addColumn<QStringList>("facts");
@@ -105,6 +110,8 @@ private slots:
             << "registry" << "pipe" << "create" << QStringList{"message: " + kKeyMissing};
         QTest::newRow("registry file is a link to a device without end")
             << "registry" << "/dev/zero" << "create" << QStringList{"message: " + kKeyMissing};
+        QTest::newRow("connection defaults file is a named pipe")
+            << "settings" << "pipe" << "defaults" << QStringList{"entry: S1", "defaults: /datos/orbelon.fdb|sysdba|"};
         QTest::newRow("database location file is a named pipe")
             << "conexion.cfg" << "pipe" << "ubicaciondb"
             << QStringList{"entry: S1", "location: ", "message: " + kNoLocationFile};
@@ -129,6 +136,8 @@ private slots:
         if (file == QLatin1String("registry")) {
             path = installation.RegistryPath();
             installation.RemoveRegistry();
+        } else if (file == QLatin1String("settings")) {
+            path = QFileInfo(installation.RegistryPath()).dir().filePath(QStringLiteral("quelmirapv.ini"));
         }
         if (kind == QLatin1String("pipe"))
             QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
