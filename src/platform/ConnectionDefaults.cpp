@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <optional>
 
 namespace {
@@ -21,14 +20,6 @@ QStringView trimBlanks(QStringView text)
     while (!text.isEmpty() && blank(text.back()))
         text.chop(1);
     return text;
-}
-
-// A line of the file: UTF-8, or Windows-1252 when it is not valid UTF-8.
-QString decodeLine(const QByteArray& bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    return utf8.hasError() ? TextEncoding::fromWindows1252(bytes) : text;
 }
 
 // The value of key in the section [Orbelon] of the settings file, as written there: the
@@ -48,7 +39,7 @@ std::optional<QString> readSetting(const QString& key)
         if (first && bytes.startsWith("\xEF\xBB\xBF"))
             bytes.remove(0, 3);
         first = false;
-        const QString decoded = decodeLine(bytes);
+        const QString decoded = TextEncoding::fromUtf8OrWindows1252(bytes);  // a line at a time
         const QStringView line = trimBlanks(decoded);
         if (line.isEmpty() || line.front() == u';' || line.front() == u'#')
             continue;
