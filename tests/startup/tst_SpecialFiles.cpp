@@ -5,11 +5,11 @@
 
 #include "platform/ConnectionDefaults.h"
 #include "platform/Exception.h"
-#include "platform/TApplication.h"
 #include "platform/TComboBox.h"
 #include "startup/Tfquelmira.h"
 #include "support/MessageRecorder.h"
 #include "support/TestInstallation.h"
+#include "support/TestMain.h"
 
 #include <QtTest>
 #include <cstdio>
@@ -150,19 +150,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    const QByteArray action = qgetenv(kChildAction);
-    if (!action.isEmpty()) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        TApplication app(argc, argv);
-        TApplication::SetTitle(QStringLiteral("Ravelda Prefijo"));
-        return runChild(action);
-    }
-    QCoreApplication app(argc, argv);
-    tst_SpecialFiles test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QUELMIRA_TEST_MAIN_WITH_CHILD(tst_SpecialFiles, kChildAction, runChild)
 
 #include "tst_SpecialFiles.moc"
