@@ -23,6 +23,8 @@
 #include "platform/TSQLTable.h"
 #include "platform/firebird/FbClient.h"
 
+#include "PeakMemory.h"
+
 #include <firebird/Interface.h>
 
 #include <QCoreApplication>
@@ -50,20 +52,6 @@ QString env(const char* name)
     return qEnvironmentVariable(name);
 }
 
-// --- Memory -------------------------------------------------------------------------------
-
-long statusKb(const char* key)
-{
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray& line : lines)
-        if (line.startsWith(key))
-            return line.mid(static_cast<int>(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    return 0;
-}
-
 struct Measure {
     double seconds = 1e30;  // elapsed, fastest run
     double cpu = 0;         // this process's processor time in that run
@@ -83,12 +71,7 @@ Measure measure(const std::function<void(int round, const std::function<void(con
     static const int rounds = qEnvironmentVariableIsSet("BENCH_ROUNDS") ? qEnvironmentVariableIntValue("BENCH_ROUNDS") : 3;
     Measure best;
     for (int round = 0; round < rounds; ++round) {
-        malloc_trim(0);
-        QFile clear(QStringLiteral("/proc/self/clear_refs"));
-        if (clear.open(QIODevice::WriteOnly))
-            clear.write("5");  // resets VmHWM to the present resident set
-        clear.close();
-        const long before = statusKb("VmRSS:");
+        const PeakMemory memory;
         work(round, [&](const std::function<void()>& part) {
             const double cpu = cpuSeconds();
             QElapsedTimer timer;
@@ -100,7 +83,7 @@ Measure measure(const std::function<void(int round, const std::function<void(con
                 best.cpu = cpuSeconds() - cpu;
             }
         });
-        best.peakKb = std::max(best.peakKb, statusKb("VmHWM:") - before);
+        best.peakKb = std::max(best.peakKb, memory.RiseKb());
     }
     return best;
 }

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Starts the local Firebird server on loopback when it is not running, and makes sure the
-# login the tests use exists. Prints the shell assignments of QUELMIRA_TEST_FB_* for eval.
-# The tests' login has a random password of its own (below); the
-# administrator's password is never needed (the user is created through the embedded
-# engine while the server is down, or with the administrator's login the package wrote).
+# logins the tests use exist. Prints the shell assignments of QUELMIRA_TEST_FB_* for eval.
+# The tests' login has a random password of its own (below); a second login, whose
+# password holds a letter outside ASCII, shows that such a password reaches the server
+# whatever the locale. The administrator's password is never needed (the users are
+# created through the embedded engine while the server is down, or with the
+# administrator's login the package wrote).
 set -euo pipefail
 user="${QUELMIRA_TEST_FB_USER:-quelmira_test}"
 # The password is random, made once per machine and kept outside the repository, so that
@@ -18,8 +20,13 @@ if [ -z "${QUELMIRA_TEST_FB_PASSWORD:-}" ]; then
 else
   password="$QUELMIRA_TEST_FB_PASSWORD"
 fi
+intl_user="${user}_intl"
+intl_password="Contraseña-$password"
 security=/var/lib/firebird/3.0/system/security3.fdb
-sql="create or alter user $user password '$password'; grant create database to user $user; commit;"
+# isql runs with the UTF-8 character set: the second password is stored as the UTF-8
+# that clients send, whatever the locale this script runs under.
+sql="create or alter user $user password '$password'; grant create database to user $user;
+create or alter user $intl_user password '$intl_password'; commit;"
 
 listening() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
 
@@ -32,14 +39,14 @@ if listening; then
     scratch="$(mktemp -d)"
     chmod 0777 "$scratch"
     printf "create database 'localhost:%s/users.fdb';\n%s\ndrop database;\n" "$scratch" "$sql" |
-      ISC_USER="$ISC_USER" ISC_PASSWORD="$ISC_PASSWORD" isql-fb -q >&2
+      ISC_USER="$ISC_USER" ISC_PASSWORD="$ISC_PASSWORD" isql-fb -q -ch UTF8 >&2
     rm -rf "$scratch"
   else
     echo "firebird-server.sh: the server runs but no administrator login is readable to create $user" >&2
     exit 1
   fi
 else
-  echo "$sql" | isql-fb -q -user SYSDBA "$security" >&2
+  echo "$sql" | isql-fb -q -ch UTF8 -user SYSDBA "$security" >&2
   chown -R firebird:firebird /var/lib/firebird/3.0/system
   mkdir -p /run/firebird3.0 && chown firebird:firebird /run/firebird3.0
   rm -f /run/firebird3.0/fb_guard
@@ -48,3 +55,4 @@ else
   listening || { echo "firebird-server.sh: the server did not start" >&2; exit 1; }
 fi
 echo "export QUELMIRA_TEST_FB_HOST=localhost QUELMIRA_TEST_FB_USER=$user QUELMIRA_TEST_FB_PASSWORD=$password"
+echo "export QUELMIRA_TEST_FB_INTL_USER=$intl_user QUELMIRA_TEST_FB_INTL_PASSWORD=$intl_password"

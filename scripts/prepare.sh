@@ -8,7 +8,7 @@ build="${QUELMIRA_BUILD_DIR:-$here/build}"
 packages=(cmake g++ make pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev fonts-dejavu-core fonts-liberation
           firebird3.0-server firebird3.0-server-core firebird3.0-utils firebird-dev libfbclient2
-          xvfb xauth xdotool)
+          xvfb xauth xdotool locales)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

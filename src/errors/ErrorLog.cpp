@@ -1,6 +1,7 @@
 #include "errors/ErrorLog.h"
 
 #include "platform/LongTime.h"
+#include "platform/OpenRegularFile.h"
 #include "platform/ShortDate.h"
 #include "platform/TextEncoding.h"
 
@@ -16,10 +17,16 @@ void ErrorLog::Append(const QString& path, const QString& user, const QString& m
 {
     try {
         const QByteArray entry = Entry(QDateTime::currentDateTime(), user, message);
-        QFile file(path);
         // Whether the file can be read alone decides between adding to it and starting it.
-        const bool readable = file.open(QIODevice::ReadOnly);
-        file.close();
+        QFile probe;
+        const bool readable = OpenRegularFile(probe, path);
+        probe.close();
+        // A named pipe or a device can be neither started anew nor added to: opening one
+        // for writing would wait for a reader. The entry is lost, as when the log cannot be
+        // written.
+        if (!readable && IsSpecialFile(path))
+            return;
+        QFile file(path);
         const QIODevice::OpenMode mode =
             readable ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::Truncate;
         if (!file.open(mode))

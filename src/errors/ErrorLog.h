@@ -16,7 +16,8 @@ public:
 
     // Adds the entry for an error now to the file at path. When the file cannot be opened
     // for reading it is created anew (an existing one is emptied); otherwise the entry goes
-    // at its end. The file is closed again before returning. Never throws and reports
+    // at its end. The file is closed again before returning. A path that is not a regular
+    // file (a named pipe, a device, a folder) is never opened. Never throws and reports
     // nothing: an entry that cannot be written is lost.
     static void Append(const QString& path, const QString& user, const QString& message) noexcept;
 };

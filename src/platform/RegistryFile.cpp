@@ -1,26 +1,16 @@
 #include "platform/RegistryFile.h"
 
+#include "platform/OpenRegularFile.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
 #include <QStringDecoder>
+#include <optional>
+#include <utility>
 
 namespace {
 const QString kVersion5Header = QStringLiteral("Windows Registry Editor Version 5.00");
 const QString kVersion4Header = QStringLiteral("REGEDIT4");
-
-// The file's text. Windows writes version 5 as UTF-16LE with a byte-order mark; a version-5
-// file without a mark is taken as UTF-8, and a REGEDIT4 file is 8-bit Windows-1252.
-QString decodeFile(const QByteArray& raw)
-{
-    if (raw.startsWith("\xFF\xFE"))
-        return QStringDecoder(QStringConverter::Utf16LE)(raw.mid(2));
-    if (raw.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(raw.mid(3));
-    if (raw.startsWith(kVersion4Header.toLatin1()))
-        return TextEncoding::fromWindows1252(raw);
-    return QString::fromUtf8(raw);
-}
 
 // Reads a quoted text starting at line[pos] == '"', where "\\" stands for a backslash and
 // "\"" for a quote; any other backslash is kept as it stands. Leaves pos after the closing
@@ -63,15 +53,178 @@ QString decodeUtf16Le(const QByteArray& bytes)
         text.append(QChar(static_cast<char16_t>(static_cast<uchar>(bytes.at(i)) | static_cast<uchar>(bytes.at(i + 1)) << 8)));
     return text;
 }
+
+// Matches a section's key name against a key's normalised name: 0 when unrelated, 1 when it
+// is that key, 2 when it is a key below it.
+int matchKey(QStringView name, const QString& key)
+{
+    // Exports write names without empty components; others are normalised first.
+    if (name.startsWith(u'\\') || name.endsWith(u'\\') || name.contains(u"\\\\"))
+        return matchKey(RegistryFile::NormalisedKey(name.toString()), key);
+    if (name.size() < key.size() || name.left(key.size()).compare(key, Qt::CaseInsensitive) != 0)
+        return 0;
+    if (name.size() == key.size())
+        return 1;
+    return name.at(key.size()) == u'\\' ? 2 : 0;
 }
 
-RegistryFile RegistryFile::Load(const QString& path)
+// The text of an export as it is read, block by block. Windows writes version 5 as
+// UTF-16LE with a byte-order mark; a version-5 file without a mark is taken as UTF-8, and a
+// REGEDIT4 file is 8-bit Windows-1252.
+class ExportText {
+public:
+    explicit ExportText(QFile& file) : file_(file)
+    {
+        QByteArray start = file_.read(kBlock);
+        if (start.startsWith("\xFF\xFE")) {
+            decoder_.emplace(QStringConverter::Utf16LE);
+            start.remove(0, 2);
+        } else if (start.startsWith(kVersion4Header.toLatin1())) {
+            windows1252_ = true;
+        } else {
+            if (start.startsWith("\xEF\xBB\xBF"))
+                start.remove(0, 3);
+            decoder_.emplace(QStringConverter::Utf8);
+        }
+        append(start);
+    }
+
+    // The next line without its LF, in next; false at the end of the file, or when a line
+    // grows longer than the limit set. hasNext tells whether another line follows (the text
+    // after the last LF, possibly empty, is the last line).
+    bool NextLine(QString& next, bool& hasNext)
+    {
+        for (;;) {
+            const qsizetype lf = pending_.indexOf(u'\n', from_);
+            if (lf >= 0) {
+                next = pending_.mid(from_, lf - from_);
+                from_ = lf + 1;
+                hasNext = true;
+                return true;
+            }
+            if (limit_ >= 0 && pending_.size() - from_ > limit_)
+                return false;
+            if (ended_) {
+                if (done_)
+                    return false;
+                done_ = true;
+                next = pending_.mid(from_);
+                hasNext = false;
+                return true;
+            }
+            pending_.remove(0, from_);
+            from_ = 0;
+            const QByteArray block = file_.read(kBlock);
+            if (block.isEmpty())
+                ended_ = true;
+            append(block);
+        }
+    }
+
+    // The longest line NextLine returns; -1 for no limit.
+    void SetLineLimit(qsizetype limit) { limit_ = limit; }
+
+private:
+    static constexpr qint64 kBlock = 1 << 20;
+
+    void append(const QByteArray& bytes)
+    {
+        if (windows1252_)
+            pending_ += TextEncoding::fromWindows1252(bytes);
+        else
+            pending_ += decoder_->decode(bytes);
+    }
+
+    QFile& file_;
+    qsizetype limit_ = -1;
+    std::optional<QStringDecoder> decoder_;
+    bool windows1252_ = false;
+    QString pending_;
+    qsizetype from_ = 0;
+    bool ended_ = false;
+    bool done_ = false;
+};
+}
+
+QVector<RegistryFile::Key> RegistryFile::ReadKeys(const QString& path, const QStringList& keys)
 {
-    RegistryFile file;
-    QFile f(path);
-    if (f.open(QIODevice::ReadOnly))
-        file.parse(decodeFile(f.readAll()));
-    return file;
+    QVector<Key> found(keys.size());
+    QStringList wanted;
+    for (const QString& key : keys)
+        wanted.append(NormalisedKey(key));
+    QFile file;
+    if (!OpenRegularFile(file, path))
+        return found;
+
+    ExportText text(file);
+    // Only blanks and comments may stand before the header, in lines of their own: a file
+    // whose first line runs on and on is no export.
+    text.SetLineLimit(1 << 16);
+    bool headerSeen = false;
+    bool unicode = false;     // version 5: binary text values hold UTF-16LE
+    int current = -1;         // the wanted key whose section is being read; -1 for none
+    bool continuing = false;  // the line goes on with the logical line that the last began
+    QString logical;          // that logical line, when it is a value line of a wanted key
+    QString line;
+    QString joined;
+    bool hasNext = false;
+    while (text.NextLine(line, hasNext)) {
+        const QStringView stripped = QStringView(line).trimmed();
+        // Long binary values go on over several lines, each but the last ending in "\".
+        // Only the value lines of a wanted key are put together; of the others only their
+        // end is looked for.
+        const bool goesOn = stripped.endsWith(u'\\') && hasNext;
+        QStringView entry;
+        if (continuing) {
+            continuing = goesOn;
+            if (current < 0)
+                continue;
+            logical += stripped;
+            if (continuing) {
+                logical.chop(1);
+                continue;
+            }
+            joined = std::exchange(logical, QString());
+            entry = QStringView(joined).trimmed();
+        } else {
+            const bool sectionOrComment = stripped.startsWith(u'[') || stripped.startsWith(u';');
+            continuing = goesOn && !sectionOrComment && headerSeen;
+            if (continuing) {
+                if (current >= 0)
+                    logical = stripped.chopped(1).toString();
+                continue;
+            }
+            entry = stripped;
+        }
+
+        if (entry.isEmpty() || entry.startsWith(u';'))
+            continue;
+        if (!headerSeen) {
+            if (entry != kVersion5Header && entry != kVersion4Header)
+                return found;  // not a registry export: it holds no keys
+            headerSeen = true;
+            unicode = entry == kVersion5Header;
+            text.SetLineLimit(-1);
+            continue;
+        }
+        if (entry.startsWith(u'[')) {
+            const qsizetype close = entry.lastIndexOf(u']');
+            const QStringView name = close > 0 ? entry.mid(1, close - 1) : QStringView();
+            current = -1;
+            if (name.isEmpty() || name.startsWith(u'-'))
+                continue;  // malformed, or a key to delete: its lines add nothing
+            for (int i = 0; i < wanted.size(); ++i) {
+                const int match = matchKey(name, wanted.at(i));
+                if (match != 0)
+                    found[i].exists = true;  // importing a key creates every key above it
+                if (match == 1)
+                    current = i;
+            }
+        } else if (current >= 0) {
+            parseValueLine(entry.toString(), unicode, found[current].values);
+        }
+    }
+    return found;
 }
 
 QString RegistryFile::NormalisedKey(const QString& path)
@@ -79,67 +232,7 @@ QString RegistryFile::NormalisedKey(const QString& path)
     return path.split(u'\\', Qt::SkipEmptyParts).join(u'\\').toCaseFolded();
 }
 
-bool RegistryFile::HasKey(const QString& path) const
-{
-    const QString key = NormalisedKey(path);
-    if (keys_.contains(key))
-        return true;
-    // Importing a key creates every key above it.
-    const QString below = key + u'\\';
-    for (const QString& k : keys_)
-        if (k.startsWith(below))
-            return true;
-    return false;
-}
-
-RegistryFile::Values RegistryFile::KeyValues(const QString& path) const
-{
-    return values_.value(NormalisedKey(path));
-}
-
-void RegistryFile::parse(const QString& text)
-{
-    bool headerSeen = false;
-    Values* current = nullptr;  // values of the section being read; null outside one
-    QString logical;
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype n = 0; n < lines.size(); ++n) {
-        QString line = lines.at(n);
-        while (!line.isEmpty() && line.back().isSpace())
-            line.chop(1);
-        logical += logical.isEmpty() ? line : line.trimmed();
-        // Long binary values go on over several lines, each but the last ending in "\".
-        if (logical.endsWith(u'\\') && !logical.startsWith(u'[') && !logical.startsWith(u';') && n + 1 < lines.size()) {
-            logical.chop(1);
-            continue;
-        }
-        const QString entry = logical.trimmed();
-        logical.clear();
-        if (entry.isEmpty() || entry.startsWith(u';'))
-            continue;
-        if (!headerSeen) {
-            if (entry != kVersion5Header && entry != kVersion4Header)
-                return;  // not a registry export: it holds no keys
-            headerSeen = true;
-            unicode_ = entry == kVersion5Header;
-            continue;
-        }
-        if (entry.startsWith(u'[')) {
-            const qsizetype close = entry.lastIndexOf(u']');
-            const QString name = close > 0 ? entry.mid(1, close - 1) : QString();
-            current = nullptr;
-            if (name.isEmpty() || name.startsWith(u'-'))
-                continue;  // malformed, or a key to delete: its lines add nothing
-            const QString key = NormalisedKey(name);
-            keys_.insert(key);
-            current = &values_[key];
-        } else if (current) {
-            parseValueLine(entry, *current);
-        }
-    }
-}
-
-void RegistryFile::parseValueLine(const QString& line, Values& values) const
+void RegistryFile::parseValueLine(const QString& line, bool unicode, Values& values)
 {
     qsizetype pos = 0;
     QString name;
@@ -163,7 +256,7 @@ void RegistryFile::parseValueLine(const QString& line, Values& values) const
         if (!readQuoted(data, end, value.text) || end != data.size())
             return;
         value.isText = true;
-        value.dataSize = (value.text.size() + 1) * (unicode_ ? 2 : 1);
+        value.dataSize = (value.text.size() + 1) * (unicode ? 2 : 1);
     } else if (data.startsWith(u"dword:", Qt::CaseInsensitive)) {
         const QString digits = data.mid(6).trimmed();
         bool ok = false;
@@ -191,7 +284,7 @@ void RegistryFile::parseValueLine(const QString& line, Values& values) const
         value.dataSize = bytes.size();
         value.isText = type == 1 || type == 2;  // REG_SZ, REG_EXPAND_SZ
         if (value.isText)
-            value.text = unicode_ ? decodeUtf16Le(bytes) : TextEncoding::fromWindows1252(bytes);
+            value.text = unicode ? decodeUtf16Le(bytes) : TextEncoding::fromWindows1252(bytes);
     } else {
         return;
     }

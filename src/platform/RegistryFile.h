@@ -1,14 +1,15 @@
 #pragma once
 
 #include <QHash>
-#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 // The registry editor's export format (".reg"), read-only: the header "Windows Registry
 // Editor Version 5.00" (UTF-16LE with a byte-order mark as Windows writes it, or UTF-8) or
-// the older "REGEDIT4" (8-bit Windows-1252). It knows which keys exist and what their values
-// hold, as far as a reader of text values needs: whether a value is of a text type, its text
-// and how many bytes of data it holds.
+// the older "REGEDIT4" (8-bit Windows-1252). It tells whether keys exist and what their
+// values hold, as far as a reader of text values needs: whether a value is of a text type,
+// its text and how many bytes of data it holds.
 class RegistryFile {
 public:
     struct Value {
@@ -18,24 +19,27 @@ public:
     };
     using Values = QHash<QString, Value>;  // by case-folded value name; "" is the default value
 
-    // Reads the file at path. A missing or unreadable file, or one without a known header,
-    // holds no keys. Lines that do not parse are skipped, as an import would skip them.
-    static RegistryFile Load(const QString& path);
+    // What an export holds of one key.
+    struct Key {
+        // The key has a section of its own or one below it (importing a key creates every
+        // key above it).
+        bool exists = false;
+        // Its values, from all its sections in file order (empty when it has none).
+        Values values;
+    };
 
-    // Whether the key exists: it has a section of its own or one below it. The path is the
-    // full key name ("HKEY_LOCAL_MACHINE\Software\..."), matched without regard to case.
-    bool HasKey(const QString& path) const;
-    // The values of the key (empty when it has none or does not exist).
-    Values KeyValues(const QString& path) const;
+    // Reads the export at path once, from start to end, block by block, and keeps only what
+    // concerns the given keys (full names, "HKEY_LOCAL_MACHINE\Software\...", matched
+    // without regard to case): one Key for each, in the same order. However large the file,
+    // only a block of it, the line being read and the values of these keys are held. A
+    // missing or unreadable file, a path that is not a regular file (a named pipe, a
+    // device), or a file without a known header holds no keys. Lines that do not parse are
+    // skipped, as an import would skip them.
+    static QVector<Key> ReadKeys(const QString& path, const QStringList& keys);
 
     // Case-folded key path with empty components dropped: the form keys are compared in.
     static QString NormalisedKey(const QString& path);
 
 private:
-    void parse(const QString& text);
-    void parseValueLine(const QString& line, Values& values) const;
-
-    bool unicode_ = false;  // version 5: binary text values hold UTF-16LE
-    QSet<QString> keys_;
-    QHash<QString, Values> values_;
+    static void parseValueLine(const QString& line, bool unicode, Values& values);
 };

@@ -3,7 +3,6 @@
 #include "platform/ERegistryException.h"
 #include "platform/SystemConfigDir.h"
 
-
 namespace {
 // The file that stands in for HKEY_LOCAL_MACHINE: system-wide configuration, in the first
 // directory of XDG_CONFIG_DIRS.
@@ -51,13 +50,16 @@ bool TRegistry::OpenKey(const QString& key, bool /*canCreate*/)
     CloseKey();
     if (rootKey_ != HKEY_LOCAL_MACHINE)
         return false;
-    const RegistryFile file = RegistryFile::Load(machineFile());
-    for (const QString& candidate : viewPaths(path)) {
-        const QString full = QStringLiteral("HKEY_LOCAL_MACHINE\\") + candidate;
-        if (file.HasKey(full)) {
+    QStringList candidates;
+    for (const QString& view : viewPaths(path))
+        candidates.append(QStringLiteral("HKEY_LOCAL_MACHINE\\") + view);
+    // One pass over the file looks for every view at once; the first view that exists wins.
+    const QVector<RegistryFile::Key> found = RegistryFile::ReadKeys(machineFile(), candidates);
+    for (const RegistryFile::Key& key : found) {
+        if (key.exists) {
             open_ = true;
             currentPath_ = path;
-            values_ = file.KeyValues(full);
+            values_ = key.values;
             return true;
         }
     }

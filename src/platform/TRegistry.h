@@ -21,7 +21,8 @@ constexpr quint32 KEY_ALL_ACCESS = 0xF003F;
 // own: HKEY_LOCAL_MACHINE is read from the file HKEY_LOCAL_MACHINE.reg, in the format that
 // the registry editor exports, found in the first directory of XDG_CONFIG_DIRS (/etc/xdg
 // when that is unset or empty), so that an administrator can export a key from a Windows
-// machine and drop it there. The file is read afresh at each OpenKey. It only reads: no
+// machine and drop it there. The file is read afresh at each OpenKey, in one pass that
+// keeps only the key looked for (an export of a whole hive is fine). It only reads: no
 // key or value is ever created or written. Keys are seen as a 32-bit program sees them: a
 // key under "Software" is looked for below "Software\WOW6432Node" first, where an export
 // from 64-bit Windows holds it. Other root keys have no keys.

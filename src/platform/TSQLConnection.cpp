@@ -6,8 +6,8 @@
 #include "platform/TSQLConnectionPrivate.h"
 #include "platform/TextEncoding.h"
 #include "platform/firebird/FbClient.h"
+#include "platform/firebird/FbUtf8Locale.h"
 
-#include <QFile>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -97,6 +97,10 @@ void TSQLConnection::Private::Connect()
     XpbBuilder dpb(fb.Util()->getXpbBuilder(status.Get(), IXpbBuilder::DPB, nullptr, 0));
     if (status.Failed())
         refuse();
+    // Every text of the login block, and the database's name, goes as UTF-8 whatever the
+    // locale: the client is told so, and converts none of them from the locale's character
+    // set (which would refuse or garble any letter outside ASCII).
+    dpb->insertTag(status.Get(), isc_dpb_utf8_filename);
     if (!user.isEmpty())
         dpb->insertString(status.Get(), isc_dpb_user_name, user.toUtf8().constData());
     if (!password.isEmpty())
@@ -109,9 +113,13 @@ void TSQLConnection::Private::Connect()
     if (status.Failed())
         refuse();
 
-    const QByteArray name = QFile::encodeName(database);
-    FbRef<IAttachment> attached(fb.Provider()->attachDatabase(
-        status.Get(), name.constData(), dpb->getBufferLength(status.Get()), dpb->getBuffer(status.Get())));
+    const QByteArray name = database.toUtf8();
+    FbRef<IAttachment> attached;
+    {
+        const FbUtf8Locale utf8;
+        attached.Reset(fb.Provider()->attachDatabase(status.Get(), name.constData(), dpb->getBufferLength(status.Get()),
+                                                     dpb->getBuffer(status.Get())));
+    }
     if (status.Failed())
         refuse();
 

@@ -1,6 +1,7 @@
 #include "platform/TextEncoding.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 namespace {
 // Characters of the bytes 0x80 to 0x9F; the rest of the code page equals Latin-1.
@@ -48,4 +49,11 @@ QByteArray TextEncoding::toWindows1252(const QString& text)
         }
     }
     return bytes;
+}
+
+QString TextEncoding::fromUtf8OrWindows1252(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? fromWindows1252(bytes) : text;
 }

@@ -11,4 +11,7 @@ namespace TextEncoding {
 QString fromWindows1252(const QByteArray& bytes);
 // Characters outside the code page become "?".
 QByteArray toWindows1252(const QString& text);
+// Bytes whose encoding is not told: UTF-8 when they are valid UTF-8, otherwise Windows-1252
+// (text in a one-byte code page is almost never valid UTF-8 unless it is plain ASCII).
+QString fromUtf8OrWindows1252(const QByteArray& bytes);
 }

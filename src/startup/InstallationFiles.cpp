@@ -1,16 +1,17 @@
 #include "startup/InstallationFiles.h"
 
+#include "platform/OpenRegularFile.h"
 #include "platform/TextEncoding.h"
 
 #include <QFile>
 
 namespace {
 // The whole file as it was when opened: exactly as many bytes as its size then, fewer
-// when a read fails part way. nullopt when it cannot be opened.
+// when a read fails part way. nullopt when it cannot be opened or is not a regular file.
 std::optional<QByteArray> readWhole(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return std::nullopt;
     return file.read(file.size());
 }

@@ -17,12 +17,12 @@ public:
     // LF ends a line, and the byte after a CR always belongs to the line end (CR LF counts
     // once; after a lone CR the next byte is lost). An entry is its line up to the first NUL;
     // blanks are kept; empty and repeated entries stay; bytes after the last line end give
-    // no entry. A line longer than 255 bytes is kept whole. A file that cannot be opened
-    // gives an empty list.
+    // no entry. A line longer than 255 bytes is kept whole. A file that cannot be opened,
+    // or a path that is not a regular file (a named pipe, a device), gives an empty list.
     static QStringList ReadServerList(const QString& path);
 
     // The database location file ("conexion.cfg"): its bytes up to the first NUL, less the
     // file's last two bytes (the line end of a file of one line). nullopt when the file
-    // cannot be opened.
+    // cannot be opened or is not a regular file.
     static std::optional<QString> ReadDatabaseLocation(const QString& path);
 };

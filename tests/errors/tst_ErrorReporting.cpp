@@ -64,6 +64,27 @@ class tst_ErrorReporting : public QObject {
         return seen;
     }
 
+    // Saves one new row of the closing-adjustment table while the database holds what the
+    // script setUp makes (taken away again by tearDown, once the window has let go of the
+    // table). The number of rows that failed; -1 when a script fails.
+    int saveOneRowUnder(const QString& setUp, const QString& tearDown)
+    {
+        if (!db->Run(setUp)) {
+            qWarning("%s", qPrintable(db->ErrorText()));
+            return -1;
+        }
+        w->CAjuste->Open();
+        appendAdjustment(0, 9);
+        const int failed = w->CAjuste->ApplyUpdates(0);
+        w->CAjuste->Close();
+        w->Orbelon->SetConnected(false);
+        if (!db->Run(tearDown)) {
+            qWarning("%s", qPrintable(db->ErrorText()));
+            return -1;
+        }
+        return failed;
+    }
+
     // The log less the date and time of its first entry: the user name, the message and
     // everything after it.
     QString logAfterStamp() const { return QString::fromLatin1(t->Log()).section(u',', 2); }
@@ -237,22 +258,51 @@ private slots:
         QVERIFY(db->Run(QStringLiteral("delete from TARIFA_IVA where TAIV_CODIGO starting with 'P';")));
     }
 
+    // A trigger refuses every new row with an exception whose text is given, which the
+    // server passes on in UTF-8. It cuts such a text at 1023 bytes, which can fall inside a
+    // two-byte letter: the dialog and the log get every whole letter and no broken one.
+    void serverMessagesKeepTheirLetters_data()
+    {
+        QTest::addColumn<QString>("text");     // the exception's text, an SQL expression
+        QTest::addColumn<QString>("shown");    // its line in the message
+        QTest::addColumn<QByteArray>("logged");
+        QTest::newRow("cut inside a two-byte letter")
+            << "rpad('', 1100, _utf8 '\u00f1')" << QString(511, QChar(0xF1)) << QByteArray(511, '\xF1');
+        QTest::newRow("a Windows code page text ending in an accented letter")
+            << "cast('Ya se contabiliz\u00f3' as varchar(30) character set win1252)"
+            << "Ya se contabiliz\u00f3" << QByteArray("Ya se contabiliz\xF3");
+    }
+    void serverMessagesKeepTheirLetters()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, logged);
+        const int failed = saveOneRowUnder(QStringLiteral("create exception E_PRUEBA 'x';\n"
+                                                          "set term ^ ;\n"
+                                                          "create trigger AJCI_PRUEBA for AJUSTE_CIERRE before insert as "
+                                                          "begin exception E_PRUEBA %1; end^\n"
+                                                          "set term ; ^")
+                                               .arg(text),
+                                           QStringLiteral("drop trigger AJCI_PRUEBA;\ndrop exception E_PRUEBA;"));
+        QCOMPARE(failed, 1);
+        const QStringList seen = requests();
+        QCOMPARE(seen.size(), 2);
+        // The client starts every message but the first on a line of its own, after "-".
+        QVERIFY2(seen.at(1).contains(QStringLiteral("\r\n-") + shown + QStringLiteral("\r\n-At trigger 'AJCI_PRUEBA'")),
+                 qPrintable(seen.at(1).left(60) + seen.at(1).right(60)));
+        const QByteArray log = t->Log();
+        QVERIFY2(log.contains("\r\n-" + logged + "\r\n-At trigger 'AJCI_PRUEBA'"), log.left(200).constData());
+        QVERIFY(log.endsWith("\r\n"));
+    }
+
     // Last: it adds a foreign key to the adjustment table and takes it away again.
     void foreignKeyViolationIsTranslated()
     {
-        QVERIFY2(db->Run(QStringLiteral(
-                     "create table TASA (TASA_PORC numeric(15,4) not null primary key);\n"
-                     "alter table AJUSTE_CIERRE add constraint FK_AJCI_TASA foreign key (AJCI_PORC) "
-                     "references TASA (TASA_PORC);")),
-                 qPrintable(db->ErrorText()));
-        w->CAjuste->Open();
-        appendAdjustment(0, 9);
-        const int failed = w->CAjuste->ApplyUpdates(0);
-        w->CAjuste->Close();
-        w->Orbelon->SetConnected(false);
-        QVERIFY2(db->Run(QStringLiteral("alter table AJUSTE_CIERRE drop constraint FK_AJCI_TASA;\ndrop table TASA;")),
-                 qPrintable(db->ErrorText()));
-
+        const int failed = saveOneRowUnder(
+            QStringLiteral("create table TASA (TASA_PORC numeric(15,4) not null primary key);\n"
+                           "alter table AJUSTE_CIERRE add constraint FK_AJCI_TASA foreign key (AJCI_PORC) "
+                           "references TASA (TASA_PORC);"),
+            QStringLiteral("alter table AJUSTE_CIERRE drop constraint FK_AJCI_TASA;\ndrop table TASA;"));
         QCOMPARE(failed, 1);
         QCOMPARE(requests(), QStringList({"beep", "Error:Está borrando o insertando un registro en la tabla Ajuste que "
                                                   "tiene una relación con otra tabla."}));

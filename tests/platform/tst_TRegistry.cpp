@@ -19,6 +19,27 @@ QByteArray regedit4(const QString& text)
 }
 
 const QString kExpand = QStringLiteral("%SystemRoot%\\Orbelon");
+
+// The bytes of an export's text in one of the three encodings that exports come in.
+QByteArray encodeExport(const QString& text, const QString& encoding)
+{
+    if (encoding == u"UTF-16LE")
+        return QByteArray("\xFF\xFE") + TestInstallation::Utf16Le(text);
+    if (encoding == u"REGEDIT4")
+        return TextEncoding::toWindows1252(text);
+    return text.toUtf8();
+}
+
+// Keys of other programs, as an export of a whole hive holds them: a text value and a
+// binary value that goes on over several lines.
+QString fillerSection(int n)
+{
+    return QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Relleno\\Clave%1]\r\n"
+                          "\"Nombre\"=\"Programa %1\"\r\n"
+                          "\"Datos\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,\\\r\n"
+                          "  13,14,15,16,17,18,19,1a,1b,1c,1d,1e,1f\r\n\r\n")
+        .arg(n);
+}
 }
 
 class tst_TRegistry : public QObject {
@@ -113,6 +134,55 @@ private slots:
         } catch (const ERegistryException& e) {
             QCOMPARE(e.Message, error);
         }
+    }
+
+    // An export of a whole hive is read block by block. The installation key's value stands
+    // where a block ends, at each offset from it, so that the end of a block falls inside
+    // one of its characters (a two-byte UTF-8 letter, the two halves of a UTF-16 pair),
+    // and the key comes again later with another value.
+    void largeExportIsReadAcrossItsBlocks_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<int>("shift");
+        for (const char* encoding : {"UTF-16LE", "UTF-8", "REGEDIT4"})
+            for (int shift = 1; shift <= 4; ++shift)
+                QTest::addRow("%s, block ends %d units into the value", encoding, shift) << QString::fromLatin1(encoding) << shift;
+    }
+    void largeExportIsReadAcrossItsBlocks()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(int, shift);
+        const bool regedit4 = encoding == u"REGEDIT4";
+        const int unit = encoding == u"UTF-16LE" ? 2 : 1;  // bytes of an ASCII character
+        const QString value = regedit4 ? QStringLiteral("\u00f1\u20ac\u00f1\u20ac Compa\u00f1\u00eda")
+                                       : QStringLiteral("\u00f1\U0001F600\u00f1\U0001F600 Compa\u00f1\u00eda");
+        const qsizetype blockEnd = 2 << 20;  // the second block of 1 MiB
+
+        QString text = regedit4 ? QStringLiteral("REGEDIT4\r\n\r\n") : QStringLiteral("Windows Registry Editor Version 5.00\r\n\r\n");
+        // The filler is ASCII: its size in bytes follows from its length.
+        int n = 0;
+        while (text.size() * unit < blockEnd - 4096)
+            text += fillerSection(n++);
+        // A comment pads the text so that the value begins shift units before the block ends.
+        const QString key = QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Talvik\\OrbelonERP2023]\r\n\"Directorio\"=\"");
+        const qsizetype before = encodeExport(text + QStringLiteral(";\r\n") + key, encoding).size();
+        text += u';' + QString((blockEnd - shift * unit - before) / unit, u'x') + QStringLiteral("\r\n") + key + value + QStringLiteral("\"\r\n\r\n");
+        QCOMPARE(encodeExport(text.left(text.lastIndexOf(value)), encoding).size(), blockEnd - shift * unit);
+        for (int more = 0; more < 8000; ++more)
+            text += fillerSection(n++);
+        text += QStringLiteral("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Talvik\\OrbelonERP2023]\r\n\"Version\"=\"2023\"\r\n");
+
+        TestInstallation installation;
+        installation.WriteRegistry(encodeExport(text, encoding));
+        QVERIFY(QFileInfo(installation.RegistryPath()).size() > 3 << 20);
+        TRegistry registry(KEY_READ);
+        registry.SetRootKey(HKEY_LOCAL_MACHINE);
+        QVERIFY(registry.OpenKey(kKey, false));
+        QCOMPARE(registry.ReadString(QStringLiteral("Directorio")), value);
+        QCOMPARE(registry.ReadString(QStringLiteral("Version")), QStringLiteral("2023"));
+        QVERIFY(registry.OpenKey(QStringLiteral("\\Software\\Relleno\\Clave9000"), false));
+        QCOMPARE(registry.ReadString(QStringLiteral("Nombre")), QStringLiteral("Programa 9000"));
+        QVERIFY(!registry.OpenKey(QStringLiteral("\\Software\\Relleno\\Clave99999"), false));
     }
 
     void fileIsReadAfreshAtEveryOpen()

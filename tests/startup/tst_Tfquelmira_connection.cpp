@@ -209,6 +209,26 @@ private slots:
         QVERIFY(form->SpeedButton3->isEnabled());
     }
 
+    // The server names the database file in its refusal: a name of some 4,500 bytes gives
+    // a message longer than any fixed buffer of 4 KB, and the display shows it whole.
+    void refusedLoginShowsTheServersWholeMessage()
+    {
+        QString folder = QStringLiteral("/tmp");
+        for (int n = 0; folder.size() < 4500; ++n)
+            folder += QStringLiteral("/carpeta%1_").arg(n) + QString(190, u'x');
+        reopenWithServers(TestDatabase::Host().toUtf8() + ':' + folder.toUtf8() + "\r\n");
+        showActive();
+        fillOrigin(QStringLiteral("001"), TestDatabase::User(), TestDatabase::Password());
+        leave(QStringLiteral("Cia"), QStringLiteral("Tusua"));
+
+        const QStringList errors = messages->texts(Kind::ErrorDisplay);
+        QCOMPARE(errors.size(), 1);
+        const QString expected = kConnectionFailed + QStringLiteral("I/O error during \"open\" operation for file \"")
+            + folder + QStringLiteral("/datos/001/orbelon.fdb\"\r\n-Error while trying to open file\r\n-File name too long");
+        QVERIFY2(errors[0].startsWith(expected), qPrintable(errors[0].right(300)));
+        QVERIFY(errors[0].size() <= expected.size() + 1);  // the display may end it with "."
+    }
+
     void databaseNameJoinsServerAndCompanyAsTheyStand_data()
     {
         QTest::addColumn<int>("serverIndex");

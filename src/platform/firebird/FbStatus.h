@@ -19,7 +19,9 @@ public:
     bool Failed() const { return (wrapper_.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
     void Clear() { wrapper_.init(); }
 
-    // The client's own text of the errors held, several messages joined by CR LF.
+    // The client's own text of the errors held, whole whatever its length, several
+    // messages joined by CR LF. A line of UTF-8 that the server cut inside a character ends
+    // before that character.
     QString Text() const;
     // The first error code of the status (a gds code), 0 when none.
     long Code() const;
