@@ -121,10 +121,20 @@ void TForm::SelectNext(bool goForward)
 
 bool TForm::event(QEvent* event)
 {
-    // Whenever the window becomes active with no control focused, the first control of the
-    // tab list that can take the focus gets it.
-    if (event->type() == QEvent::WindowActivate && !ActiveControl())
-        SelectNext(true);
+    if (event->type() == QEvent::WindowActivate) {
+        QWidget* focused = focusWidget();
+        if (!activated_) {
+            // The first time the window becomes active with no control focused, the first
+            // control of the tab list that can take the focus gets it.
+            activated_ = true;
+            if (!ActiveControl())
+                SelectNext(true);
+        } else if (!focused || (focused != this && !focused->isVisibleTo(this))) {
+            // Later, a control hidden while another window was active hands the focus to no
+            // other control: the window keeps it.
+            setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
     return QWidget::event(event);
 }
 

@@ -78,6 +78,7 @@ private:
     void focusMoved(QWidget* old, QWidget* now);
 
     bool positioned_ = false;
+    bool activated_ = false;  // the window has been active once
     // The copy of a previewed key that is being delivered to the control (see eventFilter).
     const QEvent* resentKey_ = nullptr;
     bool inExit_ = false;  // an exit handler is running

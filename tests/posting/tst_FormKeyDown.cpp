@@ -266,6 +266,36 @@ private slots:
         QVERIFY(w->AdvPanel1->isVisible());
     }
 
+    // The same after an F5 save that showed its error in a real dialog: closing the dialog
+    // gives the window back its activation, and that gives no control the focus.
+    void noControlHasTheFocusAfterAnF5SaveThatShowedAnError()
+    {
+        press(Qt::Key_F5);
+        changeBehindTheWindow();
+        TMessageDisplay::SetRecorder({});  // real dialogs from here on
+        QStringList dialogs;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                dialogs << box->windowTitle();
+                QTest::keyClick(box, Qt::Key_Return);  // OK, as the user presses it
+            }
+        });
+        closer.start(50);
+
+        press(Qt::Key_F5);
+
+        QCOMPARE(dialogs, QStringList{"Error"});
+        QVERIFY(w->AdvPanel1->isHidden());
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::qWait(200);  // whatever activation and focus events are still on their way
+        QVERIFY2(!QApplication::focusWidget() || QApplication::focusWidget() == w,
+                 QApplication::focusWidget()->metaObject()->className());
+        QCOMPARE(w->ActiveControl(), nullptr);
+        press(Qt::Key_F5);
+        QVERIFY(w->AdvPanel1->isVisible());
+    }
+
     void f5FromTheCompanyField_data()
     {
         QTest::addColumn<QString>("password");
