@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -389,6 +390,29 @@ bool TDBGridEh::focusNextPrevChild(bool next)
     if (to.isValid() && to != currentIndex())
         selectionModel()->setCurrentIndex(to, QItemSelectionModel::ClearAndSelect);
     return true;
+}
+
+void TDBGridEh::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    // The column lines go on below the last row, down to the bottom of the grid, drawn as
+    // the table draws them between its rows.
+    const int below = verticalHeader()->length() - verticalHeader()->offset();
+    if (!showGrid() || below >= viewport()->height())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const auto color = static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
+    QPainter painter(viewport());
+    painter.setPen(QPen(QColor::fromRgba(color), 1, gridStyle()));
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (header->isSectionHidden(column))
+            continue;
+        const int x = columnViewportPosition(column) + columnWidth(column) - 1;
+        painter.drawLine(x, below, x, viewport()->height() - 1);
+    }
 }
 
 void TDBGridEh::mousePressEvent(QMouseEvent* event)

@@ -41,8 +41,9 @@ class TRowDetailPanelControlEh;
 // Errors raised by these actions go to the default error display (the silent abort shows
 // nothing).
 //
-// The grid owns one component from its creation on, its row-detail area RowDetailData,
-// which plays no part. It is a tab stop.
+// Column lines continue below the last row, down to the bottom of the grid. The grid owns
+// one component from its creation on, its row-detail area RowDetailData, which plays no
+// part. It is a tab stop.
 class TDBGridEh : public QTableView, public TWinControl, private TDataLink {
     Q_OBJECT
 public:
@@ -68,6 +69,7 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool focusNextPrevChild(bool next) override;
 

@@ -109,6 +109,28 @@ private slots:
         QCOMPARE(grid->IndicatorText(0), QString());
     }
 
+    // The column lines go on below the last row to the bottom of the grid, in the colour
+    // of the lines between the rows; nothing else is drawn there.
+    void columnLinesContinueBelowTheLastRow()
+    {
+        press(Qt::Key_F5);
+        QCOMPARE(model()->rowCount(), 3);
+        const QImage shot = grid->viewport()->grab().toImage();
+        const int lastRowBottom = grid->rowViewportPosition(2) + grid->rowHeight(2) - 1;
+        QVERIFY(lastRowBottom + 20 < shot.height());
+        const QColor line = shot.pixelColor(grid->columnViewportPosition(0) + 5, lastRowBottom);  // below row 3
+        const QColor empty = grid->viewport()->palette().color(QPalette::Base);
+        QVERIFY(line != empty);
+        for (int column = 0; column < 4; ++column) {
+            const int x = grid->columnViewportPosition(column) + grid->columnWidth(column) - 1;
+            if (x >= shot.width())
+                continue;
+            for (const int y : {lastRowBottom + 1, (lastRowBottom + shot.height()) / 2, shot.height() - 1})
+                QCOMPARE(shot.pixelColor(x, y), line);
+            QCOMPARE(shot.pixelColor(x - 5, shot.height() - 1), empty);
+        }
+    }
+
     // What is typed into a cell is kept when F5 saves at once, the editor still open.
     void typingIntoACellAndSavingWritesIt()
     {
