@@ -14,5 +14,16 @@ public:
     static QString Title();
     static void SetTitle(const QString& title);
 
+    // The quit request, made when the main window closes: from then on no input reaches
+    // any window (keys, mouse buttons and wheel, touch, shortcuts, typed text, drag and
+    // drop; also events already read from the system and those queued), and the event
+    // loops end: the running ones at once, a loop not running yet as soon as it starts.
+    // The windows stay on screen until program end.
+    static void Terminate();
+    // True from Terminate on, until ResetTerminated.
+    static bool Terminated();
+    // The main window that ended a run is gone: a new one begins a new run.
+    static void ResetTerminated();
+
     bool notify(QObject* receiver, QEvent* event) override;
 };

@@ -1,6 +1,7 @@
 #include "platform/TForm.h"
 
 #include "platform/RunHandler.h"
+#include "platform/TApplication.h"
 #include "platform/TWinControl.h"
 #include "platform/VirtualKeys.h"
 
@@ -54,8 +55,10 @@ TForm::~TForm()
     // The widgets below still change the focus while Qt destroys them: stop listening first.
     qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
-    if (mainForm() == this)
+    if (mainForm() == this) {
         mainForm() = nullptr;
+        TApplication::ResetTerminated();
+    }
 }
 
 TForm* TForm::MainForm()
@@ -73,17 +76,18 @@ void TForm::DoCreate()
 
 void TForm::Close()
 {
+    // Once the program ends nothing closes any more: the closing steps have run.
+    if (TApplication::Terminated())
+        return;
     TCloseAction action = caHide;
     if (OnClose && !RunHandler([&] { OnClose(this, action); }))
         return;
     if (action == caNone)
         return;
-    if (mainForm() == this) {
-        // The quit request goes behind the events already queued, which are still handled.
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    } else {
+    if (mainForm() == this)
+        TApplication::Terminate();
+    else
         hide();
-    }
 }
 
 TWinControl* TForm::ActiveControl() const
