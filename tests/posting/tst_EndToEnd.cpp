@@ -4,9 +4,10 @@
 // X server's test extension, exactly as a keyboard and a mouse would send them.
 
 #include "platform/TSQLConnection.h"
-#include "platform/TextEncoding.h"
+#include "support/ProgramOnDisplay.h"
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"
+#include "support/TestDisplay.h"
 #include "support/TestInstallation.h"
 
 #include <QtTest>
@@ -22,29 +23,7 @@ class tst_EndToEnd : public QObject {
 
     std::unique_ptr<TestDatabase> db;
     QString server;  // the server entry under which db is company "001"
-    QString xvfbPath;
-    QString xdotoolPath;
-    QProcess xvfb;
-    QString display;  // ":<n>"
-
-    // Runs xdotool on the test display; its output, or a null text when it failed or did
-    // not end within timeoutMs.
-    QString xdotool(const QStringList& arguments, int timeoutMs = 10000)
-    {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        process.setProcessEnvironment(env);
-        process.start(xdotoolPath, arguments);
-        if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            process.kill();
-            process.waitForFinished();
-            return QString();
-        }
-        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-        return out.isNull() ? QStringLiteral("") : out;
-    }
+    std::unique_ptr<TestDisplay> display;
 
     int unposted(const QString& prefix) const
     {
@@ -54,106 +33,11 @@ class tst_EndToEnd : public QObject {
             .toInt();
     }
 
-    bool key(const QString& name)
-    {
-        return !xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), name}).isNull();
-    }
-    bool type(const QString& text)
-    {
-        return !xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}).isNull();
-    }
-    bool clickF2Button(const QString& window, int clicks)
-    {
-        return !xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                         QString::number(kF2Button.x()), QString::number(kF2Button.y()), QStringLiteral("click"),
-                         QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
-                         QStringLiteral("120"), QStringLiteral("1")})
-                    .isNull();
-    }
-
-    // Starts the program over an installation whose first server entry is `serverEntry`
-    // and whose connection defaults name a database that does not exist; waits for its
-    // window and gives it the input focus. The window's id, or an empty text.
-    QString startProgram(TestInstallation& installation, QProcess& program, const QString& serverEntry)
-    {
-        // The registry file names the installation directory, so no key-missing message
-        // stands in the way.
-        installation.WriteFile(QStringLiteral("SERVIDORES.cfg"),
-                               TextEncoding::toWindows1252(serverEntry + QStringLiteral("\r\nX\r\n")));
-        QFile settings(QFileInfo(installation.RegistryPath()).dir().filePath(QStringLiteral("quelmirapv.ini")));
-        if (!settings.open(QIODevice::WriteOnly))
-            return QString();
-        settings.write("[Orbelon]\nDatabase=/datos/ninguna/orbelon.fdb\nUser_Name=sysdba\nPassword=\n");
-        settings.close();
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // XDG_CONFIG_DIRS included
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("es_CO.UTF-8"));
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(QUELMIRA_BINARY_DIR "/src/quelmirapv"), QStringList());
-        if (!program.waitForStarted(10000))
-            return QString();
-        const QString window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), QStringLiteral("^Corvanda$")},
-                                       15000)
-                                   .section(u'\n', 0, 0);
-        // No window manager activates it: the input focus is given to it directly.
-        if (window.isEmpty() || xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).isNull())
-            return QString();
-        return window;
-    }
-
-    // Server chosen, user name, password and company typed with Enter between them; Enter
-    // in the company field connects and sets both dates to today; Enter twice reaches the
-    // prefix, where `prefix` is typed.
-    bool logIn(const QString& prefix)
-    {
-        // The focus starts in the server box, on its first entry.
-        return key(QStringLiteral("Return")) && type(TestDatabase::User()) && key(QStringLiteral("Return"))
-            && type(TestDatabase::Password()) && key(QStringLiteral("Return")) && type(QStringLiteral("001"))
-            && key(QStringLiteral("Return"))     // leaves the company field: connects
-            && key(QStringLiteral("Return"))     // start date -> end date
-            && key(QStringLiteral("Return"))     // end date -> prefix
-            && type(prefix);
-    }
-
-    // Waits for the program's end; a test failure with its output when it does not end.
-    bool ended(QProcess& program)
-    {
-        const bool done = program.waitForFinished(20000);
-        if (!done) {
-            qWarning().noquote() << "the program did not end\n"
-                                 << QString::fromLocal8Bit(program.readAllStandardError()
-                                                           + program.readAllStandardOutput());
-            program.kill();
-            program.waitForFinished();
-        }
-        return done;
-    }
-
 private slots:
     void initTestCase()
     {
-        xvfbPath = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        xdotoolPath = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        QVERIFY2(!xvfbPath.isEmpty(), "Xvfb is needed (Debian package xvfb)");
-        QVERIFY2(!xdotoolPath.isEmpty(), "xdotool is needed (Debian package xdotool)");
-
-        // The server picks a free display itself and writes its number to standard output.
-        xvfb.start(xvfbPath, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
-        QVERIFY2(xvfb.waitForStarted(10000), qPrintable(xvfb.errorString()));
-        QByteArray number;
-        QDeadlineTimer deadline(15000);
-        while (!number.contains('\n') && !deadline.hasExpired() && xvfb.state() == QProcess::Running) {
-            xvfb.waitForReadyRead(200);
-            number += xvfb.readAllStandardOutput();
-        }
-        QVERIFY2(number.contains('\n'), qPrintable(QString::fromLocal8Bit(xvfb.readAllStandardError())));
-        display = u':' + QString::fromLatin1(number.trimmed());
-
+        display = std::make_unique<TestDisplay>();
+        QVERIFY2(display->IsValid(), qPrintable(display->ErrorText()));
         db = std::make_unique<TestDatabase>();
         QVERIFY2(db->IsValid(), qPrintable(db->ErrorText()));
         server = ServerEntryFor(*db, QStringLiteral("001"));
@@ -162,10 +46,7 @@ private slots:
     void cleanupTestCase()
     {
         db.reset();
-        xvfb.terminate();
-        if (!xvfb.waitForFinished(5000))
-            xvfb.kill();
-        xvfb.waitForFinished();
+        display.reset();
     }
 
     // Logged in as a user does, the F2 key (or the F2 button) posts the prefix's invoices
@@ -191,15 +72,14 @@ private slots:
         QCOMPARE(unposted(prefix), 3);
 
         TestInstallation installation;
-        QProcess program;
-        const QString window = startProgram(installation, program, server);
-        QVERIFY2(!window.isEmpty(), qPrintable(QString::fromLocal8Bit(program.readAllStandardError())));
-        QVERIFY(logIn(prefix));
-        QVERIFY(byKey ? key(QStringLiteral("F2")) : clickF2Button(window, 1));
+        ProgramOnDisplay program(*display);
+        QVERIFY2(program.Start(installation, server), qPrintable(program.Output()));
+        QVERIFY(program.LogIn(prefix));
+        QVERIFY(byKey ? program.Key(QStringLiteral("F2")) : program.Click(kF2Button));
 
-        QVERIFY(ended(program));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(program.WaitForEnd(), qPrintable(program.Output()));
+        QCOMPARE(program.Process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.Process().exitCode(), 0);
         // Read through a connection of the test's own.
         QCOMPARE(unposted(prefix), 0);
         QCOMPARE(db->Scalar(QStringLiteral("select count(distinct DICO_ASIENTO) from DIARIO_CONTABLE "
@@ -246,10 +126,9 @@ private slots:
         QVERIFY(!entry.isEmpty());
 
         TestInstallation installation;
-        QProcess program;
-        const QString window = startProgram(installation, program, entry);
-        QVERIFY2(!window.isEmpty(), qPrintable(QString::fromLocal8Bit(program.readAllStandardError())));
-        QVERIFY(logIn(QStringLiteral("FV")));
+        ProgramOnDisplay program(*display);
+        QVERIFY2(program.Start(installation, entry), qPrintable(program.Output()));
+        QVERIFY(program.LogIn(QStringLiteral("FV")));
 
         // The procedure waits for this lock until the test lets it go.
         TSQLConnection holder;
@@ -259,32 +138,29 @@ private slots:
         QElapsedTimer held;
         held.start();
         if (byKey)
-            QVERIFY(!xdotool({QStringLiteral("keydown"), QStringLiteral("F2")}).isNull());
+            QVERIFY(!display->Xdotool({QStringLiteral("keydown"), QStringLiteral("F2")}).isNull());
         else
-            QVERIFY(clickF2Button(window, 2));
+            QVERIFY(program.Click(kF2Button, 2));
         QTRY_COMPARE_WITH_TIMEOUT(calls(), 1, 10000);
         if (byKey) {
             QTest::qWait(int(qMax<qint64>(0, 1500 - held.elapsed())));  // the key repeats meanwhile
-            QVERIFY(!xdotool({QStringLiteral("keyup"), QStringLiteral("F2")}).isNull());
+            QVERIFY(!display->Xdotool({QStringLiteral("keyup"), QStringLiteral("F2")}).isNull());
         }
-        QCOMPARE(program.state(), QProcess::Running);
+        QCOMPARE(program.Process().state(), QProcess::Running);
         holder.Rollback();
         if (!posts) {
             // "No se pudo contabilizar las facturas.": the user reads it and presses Enter.
-            const QString box = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--name"), QStringLiteral("^Ravelda Prefijo$")},
-                                        15000)
-                                    .section(u'\n', 0, 0);
+            const QString box = display->WaitForWindow(QStringLiteral("Ravelda Prefijo"));
             QVERIFY(!box.isEmpty());
-            QVERIFY(!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}).isNull());
+            QVERIFY(!display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}).isNull());
             QTest::qWait(300);
             QCOMPARE(calls(), 1);
-            QVERIFY(key(QStringLiteral("Return")));
+            QVERIFY(program.Key(QStringLiteral("Return")));
         }
 
-        QVERIFY(ended(program));
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY2(program.WaitForEnd(), qPrintable(program.Output()));
+        QCOMPARE(program.Process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.Process().exitCode(), 0);
         QCOMPARE(calls(), 1);
     }
 };
