@@ -25,11 +25,25 @@ QString longTimePattern()
     return kept.trimmed();
 }
 
+// The text with every decimal digit of any script written as its ASCII digit, and the
+// direction marks (format characters) left out.
+QString asciiDigits(const QString& text)
+{
+    QString ascii;
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::category(c) == QChar::Number_DecimalDigit)
+            ascii += QChar(u'0' + QChar::digitValue(c));
+        else if (QChar::category(c) != QChar::Other_Format)
+            ascii += QString::fromUcs4(&c, 1);
+    }
+    return ascii;
+}
+
 } // namespace
 
 QString TimeToStr(const QTime& time)
 {
     if (!time.isValid())
         return QString();
-    return RegionalLocale().toString(time, longTimePattern());
+    return asciiDigits(RegionalLocale().toString(time, longTimePattern()));
 }

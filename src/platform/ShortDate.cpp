@@ -20,11 +20,21 @@ QLocale RegionalLocale()
     return QLocale::system();
 }
 
-// The regional short date pattern with "yy" widened to "yyyy".
+QLocale ShortDateLocale()
+{
+    const QLocale regional = RegionalLocale();
+    return regional.zeroDigit() == QLatin1String("0") ? regional : QLocale::c();
+}
+
+// The regional short date pattern with "yy" widened to "yyyy" and the direction marks
+// (left-to-right, right-to-left and Arabic letter marks: format characters) left out.
 QString ShortDatePattern()
 {
     static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
-    QString pattern = RegionalLocale().dateFormat(QLocale::ShortFormat);
+    QString pattern;
+    for (const QChar c : RegionalLocale().dateFormat(QLocale::ShortFormat))
+        if (c.category() != QChar::Other_Format)
+            pattern += c;
     pattern.replace(twoDigitYear, QStringLiteral("yyyy"));
     return pattern;
 }
@@ -48,12 +58,12 @@ QString DateToStr(const QDate& date)
 {
     if (!date.isValid())
         return QString();
-    return RegionalLocale().toString(date, ShortDatePattern());
+    return ShortDateLocale().toString(date, ShortDatePattern());
 }
 
 QDate StrToDate(const QString& text)
 {
-    const QDate date = RegionalLocale().toDate(text.trimmed(), readPattern());
+    const QDate date = ShortDateLocale().toDate(text.trimmed(), readPattern());
     if (!date.isValid())
         throw Exception(QStringLiteral("'%1' is not a valid date").arg(text));
     return date;

@@ -1,6 +1,7 @@
 #include "platform/TDBGridEh.h"
 
 #include "platform/RunHandler.h"
+#include "platform/SingleLinePaste.h"
 #include "platform/TDataSet.h"
 #include "platform/TDataSource.h"
 #include "platform/TField.h"
@@ -112,6 +113,7 @@ public:
     {
         auto* editor = new QLineEdit(parent);
         editor->setFrame(false);
+        SingleLinePaste::Install(editor);
         editor->setAlignment(grid_->model_->data(index, Qt::TextAlignmentRole).value<Qt::Alignment>());
         QObject::connect(editor, &QLineEdit::textEdited, grid_, [grid = grid_, editor] { grid->editorEdited(editor); });
         editor_ = editor;

@@ -1,5 +1,7 @@
 #include "platform/TEdit.h"
 
+#include "platform/SingleLinePaste.h"
+
 #include <QProxyStyle>
 #include <QStyle>
 #include <limits>
@@ -29,6 +31,7 @@ TEdit::TEdit(TComponent* owner, QWidget* parent) : QLineEdit(parent), TWinContro
 {
     TabStop = true;
     setMaxLength(std::numeric_limits<int>::max());
+    SingleLinePaste::Install(this);
 }
 
 void TEdit::SetPasswordChar(QChar passwordChar)

@@ -4,7 +4,8 @@
 
 #include <QLineEdit>
 
-// A one-line edit box; a tab stop with no length limit.
+// A one-line edit box; a tab stop with no length limit. Pasted text is taken up to its
+// first line end or tab (SingleLinePaste).
 class TEdit : public QLineEdit, public TWinControl {
     Q_OBJECT
 public:

@@ -11,7 +11,9 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QWindow>
 #include <memory>
+#include <utility>
 
 namespace {
 TForm*& mainForm()
@@ -70,8 +72,11 @@ void TForm::DoCreate()
 {
     if (OnCreate)
         RunHandler([&] { OnCreate(this); });
-    if (!mainForm())
+    if (!mainForm()) {
         mainForm() = this;
+        // Taskbars name a window by its icon text: the application's title.
+        setWindowIconText(TApplication::Title());
+    }
 }
 
 void TForm::Close()
@@ -102,6 +107,16 @@ QList<TWinControl*> TForm::TabList() const
     return list;
 }
 
+void TForm::Repaint()
+{
+    // A control that was just shown asks for its first painting with a posted request;
+    // those requests are delivered now (they carry no input), so that the painting below
+    // takes the control in. Painting the window alone would leave out its children that
+    // paint their whole area themselves.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+    repaint();
+}
+
 void TForm::SelectNext(bool goForward)
 {
     const QList<TWinControl*> list = TabList();
@@ -116,6 +131,8 @@ void TForm::SelectNext(bool goForward)
             index = ((goForward ? start + step : start - step) % count + count) % count;
         TWinControl* candidate = list.at(index);
         if (candidate->TabStop && candidate->CanFocus()) {
+            // The user sees where the keyboard now goes.
+            setAttribute(Qt::WA_KeyboardFocusChange);
             if (candidate != active)
                 candidate->Widget()->setFocus(goForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return;
@@ -144,9 +161,19 @@ bool TForm::event(QEvent* event)
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (filterMouse(watched, event))
+        return true;
     if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || event == resentKey_)
         return false;
     auto* widget = static_cast<QWidget*>(watched);
+    if (isPopupOfThis(widget->window())) {
+        // The popup's own widget with the focus gets the key first; the control that
+        // opened it keeps the window's focus. The window previews the key there too.
+        QWidget* popup = widget->window();
+        if (widget != (popup->focusWidget() ? popup->focusWidget() : popup))
+            return false;
+        return previewKeyDown(static_cast<QKeyEvent*>(event));
+    }
     if (widget->window() != this)
         return false;
     // Qt offers a key the focus widget leaves alone to its parents as well; only the first
@@ -170,7 +197,7 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-bool TForm::dispatchKey(QKeyEvent* event)
+bool TForm::previewKeyDown(QKeyEvent* event)
 {
     if (KeyPreview && OnKeyDown) {
         quint16 key = VirtualKeys::FromQtKey(event->key());
@@ -180,6 +207,46 @@ bool TForm::dispatchKey(QKeyEvent* event)
                 return true;
         }
     }
+    return false;
+}
+
+bool TForm::isPopupOfThis(const QWidget* window) const
+{
+    return window != this && window->windowType() == Qt::Popup && window->parentWidget()
+        && window->parentWidget()->window() == this;
+}
+
+bool TForm::filterMouse(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return false;
+    // The window system's press reaches the window first; Qt then gives the focus to the
+    // control under the mouse (running exit handlers) and hands it the press.
+    if (watched == static_cast<QObject*>(windowHandle())) {
+        if (type == QEvent::MouseButtonPress) {
+            pressing_ = true;
+            clickAbandoned_ = false;
+        } else if (type == QEvent::MouseButtonRelease) {
+            pressing_ = false;
+        }
+        return false;
+    }
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this)
+        return false;
+    if (type == QEvent::MouseButtonRelease)
+        return std::exchange(swallowRelease_, false);
+    pressing_ = false;
+    if (!std::exchange(clickAbandoned_, false))
+        return false;
+    swallowRelease_ = true;
+    return true;
+}
+
+bool TForm::dispatchKey(QKeyEvent* event)
+{
+    if (previewKeyDown(event))
+        return true;
     TWinControl* control = ActiveControl();
     if (control && control->OnKeyPress) {
         QChar character = typedCharacter(event);
@@ -202,6 +269,8 @@ void TForm::focusMoved(QWidget* old, QWidget* now)
     if (left && left != TWinControl::ControlOf(now, this) && left->OnExit) {
         const QScopedValueRollback<bool> exiting(inExit_, true);
         RunHandler([&] { left->OnExit(left); });
+        if (pressing_ && QApplication::focusWidget() != now)
+            clickAbandoned_ = true;
     }
 }
 

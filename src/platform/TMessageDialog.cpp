@@ -74,6 +74,17 @@ TMessageDialog::TMessageDialog(const QString& caption, const QString& text, Icon
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttonBox);
+    // The title bar shows the caption between the window's icon and its buttons: the box
+    // is at least as wide as the caption in the title bar's font (bold, as window managers
+    // mostly write it) with room for the icon and three buttons, so that the whole
+    // caption shows however short the text.
+    QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+    titleFont.setBold(true);
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QMargins margins = layout->contentsMargins();
+    const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(caption) + 5 * titleBar;
+    layout->addItem(new QSpacerItem(captionWidth - margins.left() - margins.right(), 0, QSizePolicy::Fixed,
+                                    QSizePolicy::Fixed));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

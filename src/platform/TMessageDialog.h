@@ -7,7 +7,7 @@ class QLabel;
 // A modal box with a caption, an optional error or question icon, a text wrapped at half
 // the screen's width and centred on the screen; with one "OK" button that Enter and Esc
 // both press, or with "OK" (pressed by Enter, accepts) and "Cancel" (pressed by Esc,
-// rejects).
+// rejects). The box is wide enough for its whole caption in the title bar.
 class TMessageDialog : public QDialog {
     Q_OBJECT
 public:

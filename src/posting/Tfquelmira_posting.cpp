@@ -16,7 +16,7 @@ void Tfquelmira::SpeedButton3Click(TObject* /*Sender*/)
 {
     Panel5->SetCaption(QStringLiteral("Generando informe. espere un momento..."));
     Panel5->show();
-    repaint();
+    Repaint();
 
     const QString command = PostingCommand::Text(EFecIni->Date(), EFecFin->Date(), Pref->text());
     CRepArticulos->Close();
@@ -24,7 +24,7 @@ void Tfquelmira::SpeedButton3Click(TObject* /*Sender*/)
     CRepArticulos->Open();
 
     Panel5->hide();
-    repaint();
+    Repaint();
     if (CRepArticulos->IsEmpty())
         TMessageDisplay::ShowMessage(QStringLiteral("No se pudo contabilizar las facturas."));
     CRepArticulos->Close();

@@ -21,7 +21,7 @@ void Tfquelmira::CiaExit(TObject* /*Sender*/)
     // The login blocks the window: show the status first.
     Panel5->SetCaption(QStringLiteral("Conectando a la base de datos ") + Cia->text() + QStringLiteral(" ..."));
     Panel5->show();
-    repaint();
+    Repaint();
 
     Orbelon->SetConnected(false);
     // The server entry and company code joined as they stand; the connection trims the name.

@@ -1,5 +1,6 @@
 #include "platform/Exception.h"
 #include "platform/ShortDate.h"
+#include "support/ChildUnderSetting.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -23,22 +24,23 @@ private slots:
         QTest::newRow("Swedish, year first") << "sv_SE.UTF-8" << "2023-03-01";
         QTest::newRow("English (US), month first") << "en_US.UTF-8" << "3/1/2023";
         QTest::newRow("no regional setting: the tool's own Spanish (Colombia)") << "C" << "1/03/2023";
+        // Locales that write digits of their own, or direction marks between the parts:
+        // the text is still written with ASCII digits, and without the marks.
+        QTest::newRow("Arabic (Egypt): Arabic-Indic digits, right-to-left marks") << "ar_EG.UTF-8" << "1/3/2023";
+        QTest::newRow("Arabic (Algeria): right-to-left marks") << "ar_DZ.UTF-8" << "1/3/2023";
+        QTest::newRow("Persian: Persian digits, year first") << "fa_IR.UTF-8" << "2023/3/1";
+        QTest::newRow("Bengali: Bengali digits, two-digit year widened") << "bn_BD.UTF-8" << "1/3/2023";
+        QTest::newRow("Burmese: Myanmar digits") << "my_MM.UTF-8" << "01-03-2023";
     }
     void regionalSettings()
     {
         QFETCH(QString, setting);
         QFETCH(QString, expected);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("LC_ALL"));
-        env.remove(QStringLiteral("LANG"));
-        env.insert(QStringLiteral("LC_TIME"), setting);
-        env.insert(QString::fromLatin1(kPrintVariable), QStringLiteral("1"));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(30000));
-        QCOMPARE(child.exitCode(), 0);
-        const QStringList parts = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(u'|');
+        QProcessEnvironment variables;
+        variables.insert(QString::fromLatin1(kPrintVariable), QStringLiteral("1"));
+        const ChildRun child = RunUnderSetting(setting, variables);
+        QVERIFY2(child.succeeded, qPrintable(child.standardError));
+        const QStringList parts = child.standardOutput.trimmed().split(u'|');
         QCOMPARE(parts.value(0), expected);
         QCOMPARE(parts.value(1), QStringLiteral("2023-03-01"));
     }

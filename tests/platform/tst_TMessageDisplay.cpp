@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -235,6 +236,31 @@ private slots:
         QVERIFY(label->width() <= half);
         const int oneLine = label->fontMetrics().lineSpacing();
         QCOMPARE(label->height() > oneLine * 3 / 2, wraps);
+        dialog.close();
+    }
+
+    // However short the text, the box is wide enough for its caption in the title bar's
+    // font, with room for the window's icon and three buttons beside it.
+    void captionFitsInTheTitleBar_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("application title, one letter") << QStringLiteral("Ravelda Prefijo") << QStringLiteral("X");
+        QTest::newRow("error dialog, empty text") << QStringLiteral("Error") << QString();
+        QTest::newRow("long caption") << QStringLiteral("Ravelda Prefijo ").repeated(3) << QStringLiteral("OK?");
+    }
+    void captionFitsInTheTitleBar()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, text);
+        TMessageDialog dialog(caption, text, TMessageDialog::Icon::None);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QFont titleFont = QApplication::font("QMdiSubWindowTitleBar");
+        titleFont.setBold(true);
+        const int button = dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog);
+        const int needed = QFontMetrics(titleFont).horizontalAdvance(caption) + 4 * button;
+        QVERIFY2(dialog.width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(dialog.width()).arg(needed)));
         dialog.close();
     }
 

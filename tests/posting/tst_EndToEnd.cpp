@@ -7,8 +7,8 @@
 #include "support/ProgramOnDisplay.h"
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"
-#include "support/TestDisplay.h"
 #include "support/TestInstallation.h"
+#include "support/XDisplay.h"
 
 #include <QtTest>
 #include <memory>
@@ -23,7 +23,7 @@ class tst_EndToEnd : public QObject {
 
     std::unique_ptr<TestDatabase> db;
     QString server;  // the server entry under which db is company "001"
-    std::unique_ptr<TestDisplay> display;
+    std::unique_ptr<XDisplay> display;
 
     int unposted(const QString& prefix) const
     {
@@ -36,8 +36,8 @@ class tst_EndToEnd : public QObject {
 private slots:
     void initTestCase()
     {
-        display = std::make_unique<TestDisplay>();
-        QVERIFY2(display->IsValid(), qPrintable(display->ErrorText()));
+        display = std::make_unique<XDisplay>();
+        QVERIFY2(!display->Name().isEmpty(), qPrintable(display->Error()));
         db = std::make_unique<TestDatabase>();
         QVERIFY2(db->IsValid(), qPrintable(db->ErrorText()));
         server = ServerEntryFor(*db, QStringLiteral("001"));
@@ -72,14 +72,14 @@ private slots:
         QCOMPARE(unposted(prefix), 3);
 
         TestInstallation installation;
-        ProgramOnDisplay program(*display);
+        ProgramOnDisplay program(display->Name());
         QVERIFY2(program.Start(installation, server), qPrintable(program.Output()));
         QVERIFY(program.LogIn(prefix));
         QVERIFY(byKey ? program.Key(QStringLiteral("F2")) : program.Click(kF2Button));
 
-        QVERIFY2(program.WaitForEnd(), qPrintable(program.Output()));
-        QCOMPARE(program.Process().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.Process().exitCode(), 0);
+        QVERIFY(program.WaitForEnd());
+        QString how;
+        QVERIFY2(program.EndedCleanly(how), qPrintable(how));
         // Read through a connection of the test's own.
         QCOMPARE(unposted(prefix), 0);
         QCOMPARE(db->Scalar(QStringLiteral("select count(distinct DICO_ASIENTO) from DIARIO_CONTABLE "
@@ -126,7 +126,7 @@ private slots:
         QVERIFY(!entry.isEmpty());
 
         TestInstallation installation;
-        ProgramOnDisplay program(*display);
+        ProgramOnDisplay program(display->Name());
         QVERIFY2(program.Start(installation, entry), qPrintable(program.Output()));
         QVERIFY(program.LogIn(QStringLiteral("FV")));
 
@@ -138,29 +138,29 @@ private slots:
         QElapsedTimer held;
         held.start();
         if (byKey)
-            QVERIFY(!display->Xdotool({QStringLiteral("keydown"), QStringLiteral("F2")}).isNull());
+            QVERIFY(!Xdotool(display->Name(), {QStringLiteral("keydown"), QStringLiteral("F2")}).isNull());
         else
             QVERIFY(program.Click(kF2Button, 2));
         QTRY_COMPARE_WITH_TIMEOUT(calls(), 1, 10000);
         if (byKey) {
             QTest::qWait(int(qMax<qint64>(0, 1500 - held.elapsed())));  // the key repeats meanwhile
-            QVERIFY(!display->Xdotool({QStringLiteral("keyup"), QStringLiteral("F2")}).isNull());
+            QVERIFY(!Xdotool(display->Name(), {QStringLiteral("keyup"), QStringLiteral("F2")}).isNull());
         }
         QCOMPARE(program.Process().state(), QProcess::Running);
         holder.Rollback();
         if (!posts) {
             // "No se pudo contabilizar las facturas.": the user reads it and presses Enter.
-            const QString box = display->WaitForWindow(QStringLiteral("Ravelda Prefijo"));
+            const QString box = WaitForXWindow(display->Name(), QStringLiteral("Ravelda Prefijo"));
             QVERIFY(!box.isEmpty());
-            QVERIFY(!display->Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}).isNull());
+            QVERIFY(!Xdotool(display->Name(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}).isNull());
             QTest::qWait(300);
             QCOMPARE(calls(), 1);
             QVERIFY(program.Key(QStringLiteral("Return")));
         }
 
-        QVERIFY2(program.WaitForEnd(), qPrintable(program.Output()));
-        QCOMPARE(program.Process().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.Process().exitCode(), 0);
+        QVERIFY(program.WaitForEnd());
+        QString how;
+        QVERIFY2(program.EndedCleanly(how), qPrintable(how));
         QCOMPARE(calls(), 1);
     }
 };

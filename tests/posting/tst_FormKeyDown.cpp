@@ -296,6 +296,43 @@ private slots:
         QVERIFY(w->AdvPanel1->isVisible());
     }
 
+    // With the server list or a date's calendar open, the window still previews every
+    // key: F5 rebuilds, F2 posts and Esc closes as from the control itself.
+    void keysReachTheWindowWhileAListIsOpen_data()
+    {
+        QTest::addColumn<QString>("opened");  // the control whose list or calendar is open
+        QTest::addColumn<int>("key");
+        const std::pair<const char*, Qt::Key> keys[] = {{"F2", Qt::Key_F2}, {"F5", Qt::Key_F5}, {"Esc", Qt::Key_Escape}};
+        for (const char* control : {"Servidor", "EFecIni", "EFecFin"})
+            for (const auto& [name, key] : keys)
+                QTest::addRow("%s open, %s", control, name) << control << int(key);
+    }
+    void keysReachTheWindowWhileAListIsOpen()
+    {
+        QFETCH(QString, opened);
+        QFETCH(int, key);
+        w->Servidor->addItems({QStringLiteral("uno"), QStringLiteral("dos")});
+        QWidget* control = w->findChild<QWidget*>(opened);
+        control->setFocus();
+        if (auto* box = qobject_cast<QComboBox*>(control))
+            box->showPopup();
+        else  // a click on the picker's arrow
+            QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(control->width() - 6, control->height() / 2));
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key(key));
+
+        if (key == Qt::Key_F5) {
+            QVERIFY(w->AdvPanel1->isVisible());
+            QCOMPARE(shownRows(), builtRows({"0.0000", "5.0000", "19.0000"}));
+            QVERIFY(t->messages.requests.isEmpty());
+        } else {
+            QCOMPARE(shown(Kind::Message), key == Qt::Key_F2 ? QStringList{kNothingPosted} : QStringList());
+            QCOMPARE(RunProgramLoop(5000), 0);
+        }
+    }
+
     void f5FromTheCompanyField_data()
     {
         QTest::addColumn<QString>("password");

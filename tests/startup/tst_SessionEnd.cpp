@@ -7,8 +7,8 @@
 #include "support/ProgramOnDisplay.h"
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"
-#include "support/TestDisplay.h"
 #include "support/TestInstallation.h"
+#include "support/XDisplay.h"
 
 #include <QtTest>
 #include <csignal>
@@ -47,7 +47,7 @@ class tst_SessionEnd : public QObject {
 
     // Brings the program to the stage: logged in as a user does, then F2 (or F5 and F2)
     // until the modal box of the stage is open.
-    void reach(ProgramOnDisplay& program, const TestDisplay& display, Stage stage)
+    void reach(ProgramOnDisplay& program, const QString& display, Stage stage)
     {
         if (stage == Stage::BeforeLogin)
             return;
@@ -55,13 +55,13 @@ class tst_SessionEnd : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(programAttachments(), 1, 10000);
         if (stage == Stage::MessageBox) {
             QVERIFY(program.Key(QStringLiteral("F2")));
-            QVERIFY(!display.WaitForWindow(QStringLiteral("Ravelda Prefijo")).isEmpty());
+            QVERIFY(!WaitForXWindow(display, QStringLiteral("Ravelda Prefijo")).isEmpty());
         } else if (stage == Stage::SaveError) {
             // The rebuilt rows replace today's two: their deletions are written in the
             // save, then the database refuses the row of 19 % (its trigger).
             QVERIFY(program.Key(QStringLiteral("F5")));
             QVERIFY(program.Key(QStringLiteral("F2")));
-            QVERIFY(!display.WaitForWindow(QStringLiteral("Error")).isEmpty());
+            QVERIFY(!WaitForXWindow(display, QStringLiteral("Error")).isEmpty());
         }
     }
 
@@ -106,12 +106,12 @@ private slots:
     {
         QFETCH(int, signal);
         QFETCH(Stage, stage);
-        TestDisplay display;
-        QVERIFY2(display.IsValid(), qPrintable(display.ErrorText()));
+        XDisplay display;
+        QVERIFY2(!display.Name().isEmpty(), qPrintable(display.Error()));
         TestInstallation installation;
-        ProgramOnDisplay program(display);
+        ProgramOnDisplay program(display.Name());
         QVERIFY2(program.Start(installation, server), qPrintable(program.Output()));
-        reach(program, display, stage);
+        reach(program, display.Name(), stage);
         if (QTest::currentTestFailed())
             return;
         // As other connections see the table now: a save in progress is not among it.
@@ -123,8 +123,8 @@ private slots:
             display.Stop();
 
         QVERIFY2(program.WaitForEnd(10000), "the program is still running");
-        QCOMPARE(program.Process().exitStatus(), QProcess::NormalExit);
-        QCOMPARE(program.Process().exitCode(), 0);
+        QString how;
+        QVERIFY2(program.EndedCleanly(how), qPrintable(how));
         QTRY_COMPARE_WITH_TIMEOUT(programAttachments(), 0, 10000);
         QCOMPARE(adjustmentsOfToday(), before);
     }

@@ -16,6 +16,7 @@
 #include "support/TestMain.h"
 
 #include <QScreen>
+#include <QtTest/qtestspontaneevent.h>
 #include <memory>
 
 // The main window as the user first meets it: layout, focus, Enter and Tab, resizing and
@@ -30,6 +31,26 @@ class tst_Tfquelmira : public QObject {
     QWidget* widget(const QString& name) const { return form->findChild<QWidget*>(name); }
     QWidget* focused() const { return QApplication::focusWidget(); }
     QString focusedName() const { return focused() ? focused()->objectName() : QString(); }
+
+    // Turns the mouse wheel one notch down over the middle of control, as the window
+    // system delivers it: to the innermost widget there, passed up until one takes it.
+    static void turnWheelOver(QWidget* control)
+    {
+        const QPoint centre = control->rect().center();
+        QWidget* under = control->childAt(centre) ? control->childAt(centre) : control;
+        const QPoint at = under->mapFrom(control, centre);
+        QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&wheel);
+        QApplication::instance()->notify(under, &wheel);
+    }
+    // What a date picker or the server box shows.
+    static QString shownText(QWidget* control)
+    {
+        if (auto* box = qobject_cast<QComboBox*>(control))
+            return box->currentText();
+        return static_cast<QDateTimeEdit*>(control)->text();
+    }
 
 private slots:
     void init()
@@ -69,6 +90,21 @@ private slots:
         QVERIFY(!form->Servidor->isEditable());
         QCOMPARE(form->Servidor->currentText(), QString());
         QVERIFY(messages->texts(TMessageDisplay::Kind::ErrorDisplay).isEmpty());
+    }
+
+    // The server box that has the focus at start shows it: it looks otherwise than when
+    // the focus is elsewhere. So does the next field after Enter.
+    void theFocusedControlShowsItsFocus()
+    {
+        form->Servidor->addItems({QStringLiteral("uno"), QStringLiteral("dos")});
+        QVERIFY(ShowActive(form.get()));
+        QCOMPARE(focusedName(), QStringLiteral("Servidor"));
+        const QImage focusedBox = form->Servidor->grab().toImage();
+        const QImage user = form->Tusua->grab().toImage();
+        QTest::keyClick(form->Servidor, Qt::Key_Return);
+        QCOMPARE(focusedName(), QStringLiteral("Tusua"));
+        QVERIFY(form->Servidor->grab().toImage() != focusedBox);
+        QVERIFY(form->Tusua->grab().toImage() != user);
     }
 
     void controlsAreWhereTheLayoutPutsThem_data()
@@ -309,6 +345,39 @@ private slots:
         form->Servidor->setFocus();
         QTest::keyClick(form->Servidor, Qt::Key_Backtab, Qt::ShiftModifier);
         QCOMPARE(focusedName(), QStringLiteral("DBGridEh2"));
+    }
+
+    // A wheel turn over a date picker or the server box while the focus is elsewhere (in
+    // the prefix, whose exit would log in again) changes nothing and moves no focus; with
+    // the focus in that control, it steps its value.
+    void wheelChangesAControlOnlyWhileItHasTheFocus_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("start date") << "EFecIni";
+        QTest::newRow("end date") << "EFecFin";
+        QTest::newRow("server box") << "Servidor";
+    }
+    void wheelChangesAControlOnlyWhileItHasTheFocus()
+    {
+        QFETCH(QString, name);
+        form->Servidor->addItems({QStringLiteral("uno"), QStringLiteral("dos")});
+        QVERIFY(ShowActive(form.get()));
+        int exits = 0;
+        form->Pref->OnExit = [&](TObject*) { ++exits; };
+        form->Pref->setFocus();
+        QWidget* control = widget(name);
+        const QString before = shownText(control);
+
+        turnWheelOver(control);
+        QCOMPARE(focusedName(), QStringLiteral("Pref"));
+        QCOMPARE(exits, 0);
+        QCOMPARE(shownText(control), before);
+
+        QTest::keyClick(form->Pref, Qt::Key_Tab);  // leaves the prefix
+        control->setFocus();
+        turnWheelOver(control);
+        QCOMPARE(focusedName(), name);
+        QVERIFY2(shownText(control) != before, qPrintable(before));
     }
 
     void resizingStretchesTheAlignedControls_data()

@@ -261,6 +261,44 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("EFecIni"));
     }
 
+    // A click from the company field on the server box or on a date's arrow, as the window
+    // system delivers it: when leaving the field connects, the focus goes to the start
+    // date and the click opens nothing (no list, no calendar); when it does not connect,
+    // the click goes on as usual.
+    void aClickWhoseMoveIsAbandonedOpensNothing_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("connects");
+        for (const char* target : {"Servidor", "EFecFin"}) {
+            QTest::addRow("%s, the login filled", target) << target << true;
+            QTest::addRow("%s, no company", target) << target << false;
+        }
+    }
+    void aClickWhoseMoveIsAbandonedOpensNothing()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, connects);
+        showActive();
+        fillOrigin(connects ? QStringLiteral("001") : QString(), TestDatabase::User(), TestDatabase::Password());
+        form->Cia->setFocus();
+        QWidget* control = widget(target);
+        // The server box anywhere; the picker on its arrow, which opens its calendar.
+        const QPoint at = target == QLatin1String("Servidor") ? control->rect().center()
+                                                               : QPoint(control->width() - 6, control->height() / 2);
+
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, control->mapTo(form.get(), at));
+
+        QCOMPARE(exits, 1);
+        QVERIFY2(messages->requests.isEmpty(), qPrintable(messages->texts(Kind::ErrorDisplay).join('\n')));
+        QCOMPARE(form->Orbelon->Connected(), connects);
+        // The window's own focus (a list or calendar open has the keyboard meanwhile).
+        QCOMPARE(form->focusWidget()->objectName(), connects ? QStringLiteral("EFecIni") : target);
+        QWidget* popup = QApplication::activePopupWidget();
+        QCOMPARE(popup != nullptr, !connects);
+        if (popup)
+            popup->close();
+    }
+
     void reconnectingKeepsOpenClientDatasets()
     {
         QVERIFY2(db->Run(QStringLiteral("INSERT INTO TARIFA_IVA (TAIV_CODIGO, TAIV_PORC) VALUES ('GEN', 19);")),

@@ -4,8 +4,21 @@
 #include <QTest>
 #include <QWidget>
 
-void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+namespace {
+QWidget* keyTarget(QWidget* window)
 {
     QWidget* target = QApplication::focusWidget();
-    QTest::keyClick(target && target->window() == window ? target : window, key, modifiers);
+    return target && target->window() == window ? target : window;
+}
+}
+
+void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(keyTarget(window), key, modifiers);
+}
+
+void TypeText(QWidget* window, const QString& text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(keyTarget(window), c.toLatin1());
 }

@@ -2,14 +2,15 @@
 
 #include "platform/TextEncoding.h"
 #include "support/TestDatabase.h"
-#include "support/TestDisplay.h"
 #include "support/TestInstallation.h"
+#include "support/XDisplay.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 
-ProgramOnDisplay::ProgramOnDisplay(const TestDisplay& display) : display_(display) {}
+ProgramOnDisplay::ProgramOnDisplay(const QString& display) : display_(display) {}
 
 ProgramOnDisplay::~ProgramOnDisplay()
 {
@@ -32,16 +33,16 @@ bool ProgramOnDisplay::Start(TestInstallation& installation, const QString& serv
     settings.close();
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // XDG_CONFIG_DIRS included
-    env.insert(QStringLiteral("DISPLAY"), display_.Name());
+    env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("es_CO.UTF-8"));
     process_.setProcessEnvironment(env);
     process_.start(QStringLiteral(QUELMIRA_BINARY_DIR "/src/quelmirapv"), QStringList());
     if (!process_.waitForStarted(10000))
         return false;
-    window_ = display_.WaitForWindow(QStringLiteral("Corvanda"));
+    window_ = WaitForXWindow(display_, QStringLiteral("Corvanda"));
     return !window_.isEmpty()
-        && !display_.Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_}).isNull();
+        && !Xdotool(display_, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window_}).isNull();
 }
 
 QString ProgramOnDisplay::Output()
@@ -51,21 +52,20 @@ QString ProgramOnDisplay::Output()
 
 bool ProgramOnDisplay::Key(const QString& name)
 {
-    return !display_.Xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), name}).isNull();
+    return !Xdotool(display_, {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), name}).isNull();
 }
 
 bool ProgramOnDisplay::Type(const QString& text)
 {
-    return !display_.Xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}).isNull();
+    return !Xdotool(display_, {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}).isNull();
 }
 
 bool ProgramOnDisplay::Click(const QPoint& at, int clicks)
 {
-    return !display_
-                .Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window_, QString::number(at.x()),
-                          QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-                          QString::number(clicks), QStringLiteral("--delay"), QStringLiteral("120"),
-                          QStringLiteral("1")})
+    return !Xdotool(display_, {QStringLiteral("mousemove"), QStringLiteral("--window"), window_,
+                               QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                               QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
+                               QStringLiteral("120"), QStringLiteral("1")})
                 .isNull();
 }
 
@@ -84,7 +84,19 @@ bool ProgramOnDisplay::WaitForEnd(int timeoutMs)
 {
     if (process_.waitForFinished(timeoutMs) || process_.state() == QProcess::NotRunning)
         return true;
+    std::fputs(qPrintable(QStringLiteral("the program did not end\n") + Output()), stderr);
     process_.kill();
     process_.waitForFinished();
+    return false;
+}
+
+bool ProgramOnDisplay::EndedCleanly(QString& how)
+{
+    if (process_.exitStatus() == QProcess::NormalExit && process_.exitCode() == 0)
+        return true;
+    std::fputs(qPrintable(Output()), stderr);
+    how = process_.exitStatus() == QProcess::NormalExit
+        ? QStringLiteral("the program ended with exit code %1, its output on stderr").arg(process_.exitCode())
+        : QStringLiteral("the program crashed, its output on stderr");
     return false;
 }

@@ -4,15 +4,14 @@
 #include <QProcess>
 #include <QString>
 
-class TestDisplay;
 class TestInstallation;
 
-// The program as a user runs it: the real binary on a test display, over a throw-away ERP
-// installation, typed into and clicked with xdotool. Killed when the object goes while it
-// still runs.
+// The program as a user runs it: the real binary on an X display (":<n>", an XDisplay of
+// the test's own), over a throw-away ERP installation, typed into and clicked with
+// xdotool. Killed when the object goes while it still runs.
 class ProgramOnDisplay {
 public:
-    explicit ProgramOnDisplay(const TestDisplay& display);
+    explicit ProgramOnDisplay(const QString& display);
     ~ProgramOnDisplay();
     ProgramOnDisplay(const ProgramOnDisplay&) = delete;
     ProgramOnDisplay& operator=(const ProgramOnDisplay&) = delete;
@@ -40,9 +39,13 @@ public:
     // Waits up to timeoutMs for the program to end; false (and the program killed) when it
     // did not.
     bool WaitForEnd(int timeoutMs = 20000);
+    // After its end: true when it ended normally with exit code 0. Otherwise what it wrote
+    // (a sanitizer's report among it) goes whole to stderr, which a failure message would
+    // cut short, and `how` says how it ended.
+    bool EndedCleanly(QString& how);
 
 private:
-    const TestDisplay& display_;
+    QString display_;
     QProcess process_;
     QString window_;
 };
