@@ -199,6 +199,9 @@ TDBGridEh::TDBGridEh(TComponent* owner, QWidget* parent)
 
 TDBGridEh::~TDBGridEh()
 {
+    // Qt takes the focus from a widget while it destroys it, after this destructor: the
+    // grid must no longer hear of focus changes then.
+    disconnect(qApp, nullptr, this, nullptr);
     if (source_)
         source_->RemoveDataLink(this);
 }
