@@ -103,9 +103,12 @@ int TCustomClientDataSet::ApplyUpdates(int maxErrors)
     const int errors = throughProvider([&] { return source->ApplyUpdates(delta, maxErrors); });
     if (delta.Committed) {
         std::vector<bool> written(delta.Rows.size());
-        for (size_t k = 0; k < delta.Rows.size(); ++k)
+        std::vector<QVector<QVariant>> stored(delta.Rows.size());
+        for (size_t k = 0; k < delta.Rows.size(); ++k) {
             written[k] = delta.Rows[k].Written;
-        SettleChanges(records, written);
+            stored[k] = std::move(delta.Rows[k].StoredValues);
+        }
+        SettleChanges(records, written, stored);
     }
     return errors;
 }

@@ -37,8 +37,9 @@ public:
     // they do there); with no pending change returns 0 and sends nothing. Otherwise hands
     // every pending change to the provider, which writes them in one transaction and
     // commits or rolls back by maxErrors (-1: no limit). Returns the number of rows that
-    // failed. When the save was committed, the rows written become unchanged rows; every
-    // other pending change stays pending. Throws EDatabaseError "Missing data provider or
+    // failed. When the save was committed, the rows written become unchanged rows holding
+    // what the database made of them (an identifier its trigger gave, say); every other
+    // pending change stays pending, as it was. Throws EDatabaseError "Missing data provider or
     // data packet", or EOleException for an error that stopped the save as a whole.
     int ApplyUpdates(int maxErrors);
 

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -133,16 +134,24 @@ public:
     }
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
+        // Text that cannot be written is shown as an error and stays in the editor, still
+        // marked as typed, so that it is never dropped unnoticed.
         auto* line = static_cast<QLineEdit*>(editor);
-        if (!line->isModified())
-            return;
-        line->setModified(false);
-        RunHandler([&] { grid_->writeCell(index.column(), line->text()); });
+        if (line->isModified() && RunHandler([&] { grid_->writeCell(index.column(), line->text()); }))
+            line->setModified(false);
     }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        // Hiding the grid (its panel) takes the focus from the editor: the editor stays as it
+        // is, and what was typed is written when the row is stored or dropped. A click
+        // elsewhere in the grid gives the grid the focus first: the click writes the text.
+        if (event->type() == QEvent::FocusOut && object == editor_) {
+            const QWidget* now = QApplication::focusWidget();
+            if (!grid_->isVisible() || now == grid_ || now == grid_->viewport())
+                return false;
+        }
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
             if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
@@ -190,6 +199,9 @@ TDBGridEh::TDBGridEh(TComponent* owner, QWidget* parent)
 
 TDBGridEh::~TDBGridEh()
 {
+    // Qt takes the focus from a widget while it destroys it, after this destructor: the
+    // grid must no longer hear of focus changes then.
+    disconnect(qApp, nullptr, this, nullptr);
     if (source_)
         source_->RemoveDataLink(this);
 }
@@ -385,10 +397,42 @@ bool TDBGridEh::focusNextPrevChild(bool next)
     return true;
 }
 
+void TDBGridEh::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    // The column lines go on below the last row, down to the bottom of the grid, drawn as
+    // the table draws them between its rows.
+    const int below = verticalHeader()->length() - verticalHeader()->offset();
+    if (!showGrid() || below >= viewport()->height())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const auto color = static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
+    QPainter painter(viewport());
+    painter.setPen(QPen(QColor::fromRgba(color), 1, gridStyle()));
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int column = header->logicalIndex(visual);
+        if (header->isSectionHidden(column))
+            continue;
+        const int x = columnViewportPosition(column) + columnWidth(column) - 1;
+        painter.drawLine(x, below, x, viewport()->height() - 1);
+    }
+}
+
 void TDBGridEh::mousePressEvent(QMouseEvent* event)
 {
     const QPoint position = event->position().toPoint();
     const QModelIndex at = indexAt(position);
+    // A click outside the open editor first writes what was typed in it and closes it; when
+    // the text cannot be written the click goes no further and the editor keeps the focus.
+    if (QLineEdit* editor = delegate_->Editor()) {
+        if (!writeEditor()) {
+            editor->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
     if (event->button() != Qt::LeftButton || !at.isValid() || at.row() == dataLine()) {
         QTableView::mousePressEvent(event);
         return;
@@ -452,8 +496,23 @@ void TDBGridEh::UpdateData()
     QLineEdit* editor = delegate_->Editor();
     if (!editor || !editor->isModified())
         return;
-    editor->setModified(false);
     writeCell(delegate_->Column(), editor->text());
+    editor->setModified(false);
+}
+
+bool TDBGridEh::writeEditor()
+{
+    return RunHandler([this] { UpdateData(); });
+}
+
+void TDBGridEh::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // An editor whose text could not be written stays open until the text is mended or the
+    // change cancelled.
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (line && line == delegate_->Editor() && line->isModified() && hint != QAbstractItemDelegate::RevertModelCache)
+        return;
+    QTableView::closeEditor(editor, hint);
 }
 
 void TDBGridEh::keyPressEvent(QKeyEvent* event)
@@ -491,12 +550,11 @@ void TDBGridEh::deleteRow()
 
 void TDBGridEh::focusMoved(QWidget* old, QWidget* now)
 {
-    // Leaving the grid for another control of its window drops a new row left unchanged
-    // (an open editor has written what was typed before this runs).
+    // Leaving the grid for another control of its window drops a new row left unchanged:
+    // nothing written into it and nothing typed in an editor still open.
     const auto inGrid = [this](const QWidget* w) { return w && (w == this || isAncestorOf(w)); };
     if (!inGrid(old) || inGrid(now) || !now || now->window() != window())
         return;
-    TDataSet* set = dataSet();
-    if (set && set->State() == dsInsert && !set->Modified())
-        set->Cancel();
+    if (dropsNewRow())
+        dataSet()->Cancel();
 }

@@ -29,7 +29,9 @@ class TRowDetailPanelControlEh;
 //   data source (AutoEdit; without it only a row already being changed can be edited), and
 //   typing into an empty grid begins a new row. What was typed is written to the field
 //   when the editor is left, and also when the dataset stores or drops the row for any
-//   other reason (TDataLink).
+//   other reason (TDataLink). Text the field refuses is never dropped: the error is shown
+//   and the editor stays open with it (also while the grid is hidden), so that every
+//   later store of the row stops on it again until it is mended or the change cancelled.
 // - Tab and Shift+Tab move between cells (into the next or previous line past the last or
 //   first column) and never leave the grid; Enter moves on like Tab.
 // - Insert begins a new row before the current one; Ctrl+Delete deletes the current row
@@ -39,8 +41,9 @@ class TRowDetailPanelControlEh;
 // Errors raised by these actions go to the default error display (the silent abort shows
 // nothing).
 //
-// The grid owns one component from its creation on, its row-detail area RowDetailData,
-// which plays no part. It is a tab stop.
+// Column lines continue below the last row, down to the bottom of the grid. The grid owns
+// one component from its creation on, its row-detail area RowDetailData, which plays no
+// part. It is a tab stop.
 class TDBGridEh : public QTableView, public TWinControl, private TDataLink {
     Q_OBJECT
 public:
@@ -62,9 +65,11 @@ public:
 
 protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -99,8 +104,11 @@ private:
     // Writes an editor's text into a column's field of the current row (raises what the
     // field raises).
     void writeCell(int column, const QString& text);
-    // TDataLink: the open editor's typed text goes into its field.
+    // TDataLink: the open editor's typed text goes into its field. Raises what the field
+    // raises; the text then stays in the editor, still to be written.
     void UpdateData() override;
+    // The same, with an error shown; false when it could not be written.
+    bool writeEditor();
 
     QPointer<TDataSource> source_;
     QStringList columns_;

@@ -750,7 +750,8 @@ TDeltaPacket TDataSet::PendingChanges(std::vector<size_t>& records) const
     return delta;
 }
 
-void TDataSet::SettleChanges(const std::vector<size_t>& records, const std::vector<bool>& written)
+void TDataSet::SettleChanges(const std::vector<size_t>& records, const std::vector<bool>& written,
+                             const std::vector<QVector<QVariant>>& stored)
 {
     std::vector<bool> remove(records_.size(), false);
     for (size_t k = 0; k < records.size(); ++k) {
@@ -761,9 +762,11 @@ void TDataSet::SettleChanges(const std::vector<size_t>& records, const std::vect
             remove[records[k]] = true;
             continue;
         }
-        // The values written are now those read.
+        // The values the database holds are now those read.
         record.Row = read_.RowCount();
-        read_.AppendRow(changed_[static_cast<size_t>(record.Current)]);
+        const QVector<QVariant>& values = stored[k].size() == columns_.size() ? stored[k]
+                                                                             : changed_[static_cast<size_t>(record.Current)];
+        read_.AppendRow(values);
         changed_[static_cast<size_t>(record.Current)] = QVector<QVariant>();
         record.Current = -1;
         record.Status = usUnmodified;
@@ -780,10 +783,12 @@ void TDataSet::SettleChanges(const std::vector<size_t>& records, const std::vect
         records_[static_cast<size_t>(kept++)] = records_[static_cast<size_t>(i)];
     }
     records_.resize(static_cast<size_t>(kept));
+    shownValid_ = false;
     if (cur_ >= 0 && current < 0)
         settleCursor(0);
+    else if (current >= 0 && !isShown(current))
+        settleCursor(current);  // the database changed the row out of the filter
     else
         cur_ = current;
-    shownValid_ = false;
     notify(Notice::Rows);
 }

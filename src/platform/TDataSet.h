@@ -165,8 +165,10 @@ protected:
     // writes; records receives the index of the record of each delta row.
     TDeltaPacket PendingChanges(std::vector<size_t>& records) const;
     // After a committed save: the written changes (written[k] for records[k]) become the
-    // rows as read, deleted ones leave; the cursor stays on its row.
-    void SettleChanges(const std::vector<size_t>& records, const std::vector<bool>& written);
+    // rows as read, with the values the database stored (stored[k]; as written when it is
+    // empty), and deleted ones leave; the cursor stays on its row while it is shown.
+    void SettleChanges(const std::vector<size_t>& records, const std::vector<bool>& written,
+                       const std::vector<QVector<QVariant>>& stored);
 
 private:
     friend class TField;

@@ -79,6 +79,15 @@ void appendWhere(Statement& statement, const TDeltaPacket& delta, const TDeltaPa
     statement.sql += QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
 }
 
+// " returning A, B, ...": every column, so that the row is known as the database made it.
+QString returningAll(const TDeltaPacket& delta)
+{
+    QStringList names;
+    for (const TFieldDef& def : delta.FieldDefs)
+        names << quotedIdentifier(def.Name);
+    return QStringLiteral(" returning ") + names.join(QStringLiteral(", "));
+}
+
 // The statement for one change; an empty text when a modification changed nothing.
 Statement statementFor(const QString& table, const TDeltaPacket& delta, const TDeltaPacket::Row& row)
 {
@@ -100,6 +109,7 @@ Statement statementFor(const QString& table, const TDeltaPacket& delta, const TD
             statement.sql = QStringLiteral("insert into %1 (%2) values (%3)")
                                 .arg(table, names.join(QStringLiteral(", ")),
                                      QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+        statement.sql += returningAll(delta);
         break;
     }
     case ukModify: {
@@ -117,6 +127,7 @@ Statement statementFor(const QString& table, const TDeltaPacket& delta, const TD
             return Statement();
         statement.sql = QStringLiteral("update %1 set %2").arg(table, sets.join(QStringLiteral(", ")));
         appendWhere(statement, delta, row);
+        statement.sql += returningAll(delta);
         break;
     }
     case ukDelete:
@@ -200,7 +211,8 @@ int TDataSetProvider::ApplyUpdates(TDeltaPacket& delta, int maxErrors)
                 try {
                     const Statement statement = statementFor(tableName, delta, row);
                     if (!statement.sql.isEmpty()) {
-                        const int changed = connection->ExecuteUpdate(statement.sql, statement.params, statement.types);
+                        const int changed = connection->ExecuteUpdate(statement.sql, statement.params, statement.types,
+                                                                      &row.StoredValues);
                         if (changed > 1) {
                             connection->Rollback();
                             throw EDatabaseError(QStringLiteral("Update affected more than 1 record."));

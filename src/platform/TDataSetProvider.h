@@ -46,7 +46,8 @@ public:
     // bound parameters per row, in one transaction on the dataset's connection: an insert
     // names the columns given a value, an update sets the changed columns, and both update
     // and delete find the row by the old values of all its columns (a null one with
-    // IS NULL; blob columns are left out). A statement must change exactly one row:
+    // IS NULL; blob columns are left out). Inserts and updates return every column of the
+    // row written (RETURNING), kept in the delta row's StoredValues. A statement must change exactly one row:
     // none fails the row with "Record not found or changed by another user"; more than
     // one rolls the transaction back and fails it with "Update affected more than 1
     // record.", after which nothing more is written. A failing row raises OnUpdateError

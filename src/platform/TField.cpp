@@ -1,53 +1,16 @@
 #include "platform/TField.h"
 
+#include "platform/Decimal.h"
 #include "platform/EDatabaseError.h"
 #include "platform/ShortDate.h"
 #include "platform/TDataSet.h"
 #include "platform/TFMTBCDField.h"
 
 #include <QLocale>
+#include <cmath>
 #include <limits>
 
 namespace {
-
-using Wide = __int128;
-
-Wide pow10(int n)
-{
-    Wide p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
-bool fitsInt64(Wide v)
-{
-    return v >= std::numeric_limits<qint64>::min() && v <= std::numeric_limits<qint64>::max();
-}
-
-// units at scale `from` rescaled to scale `to`, rounding halves away from zero.
-bool rescale(Wide units, int from, int to, qint64& out, bool& exact)
-{
-    Wide r = units;
-    exact = true;
-    if (to >= from) {
-        r = units * pow10(to - from);
-    } else {
-        const Wide d = pow10(from - to);
-        Wide q = units / d;
-        const Wide rest = units % d;
-        if (rest != 0) {
-            exact = false;
-            if ((rest < 0 ? -rest : rest) * 2 >= d)
-                q += units < 0 ? -1 : 1;
-        }
-        r = q;
-    }
-    if (!fitsInt64(r))
-        return false;
-    out = static_cast<qint64>(r);
-    return true;
-}
 
 QLocale numberLocale()
 {
@@ -56,38 +19,10 @@ QLocale numberLocale()
     return locale;
 }
 
-// A decimal text: optional sign, digits, optionally the locale's decimal point (or ".")
-// and more digits. Blanks around it are ignored.
-bool parseDecimal(const QString& input, int scale, qint64& out, bool& exact)
+// A decimal text (Decimal::Parse) with the regional decimal point or ".".
+bool parseDecimal(const QString& text, int scale, qint64& out, bool& exact)
 {
-    const QString text = input.trimmed();
-    const QChar point = RegionalLocale().decimalPoint().at(0);
-    int i = 0;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+')))
-        negative = text.at(i++) == QLatin1Char('-');
-    Wide digits = 0;
-    int decimals = 0;
-    int count = 0;
-    bool inFraction = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isDigit() && c.unicode() < 128) {
-            if (count >= 36)
-                return false;
-            digits = digits * 10 + (c.unicode() - '0');
-            ++count;
-            if (inFraction)
-                ++decimals;
-        } else if (!inFraction && (c == point || c == QLatin1Char('.'))) {
-            inFraction = true;
-        } else {
-            return false;
-        }
-    }
-    if (count == 0)
-        return false;
-    return rescale(negative ? -digits : digits, decimals, scale, out, exact);
+    return Decimal::Parse(text, RegionalLocale().decimalPoint().at(0), scale, out, exact);
 }
 
 // A decimal text (as parseDecimal reads it) as a double.
@@ -112,13 +47,14 @@ bool toUnits(const QVariant& value, int scale, qint64& out, bool& exact)
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Short:
-        return rescale(value.toLongLong(), 0, scale, out, exact);
+        return Decimal::Rescale(value.toLongLong(), 0, scale, out, exact);
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        return rescale(static_cast<Wide>(value.toULongLong()), 0, scale, out, exact);
+        return value.toULongLong() <= quint64(std::numeric_limits<qint64>::max())
+            && Decimal::Rescale(qint64(value.toULongLong()), 0, scale, out, exact);
     case QMetaType::Double:
     case QMetaType::Float: {
-        const double x = value.toDouble() * static_cast<double>(pow10(scale));
+        const double x = value.toDouble() * std::pow(10.0, scale);
         if (!std::isfinite(x) || std::fabs(x) >= 9.2e18)
             return false;
         out = std::llround(x);
@@ -129,7 +65,7 @@ bool toUnits(const QVariant& value, int scale, qint64& out, bool& exact)
         return parseDecimal(value.toString(), scale, out, exact);
     default:
         if (value.typeId() == qMetaTypeId<Currency>())
-            return rescale(value.value<Currency>().Units(), 4, scale, out, exact);
+            return Decimal::Rescale(value.value<Currency>().Units(), 4, scale, out, exact);
         return false;
     }
 }
@@ -138,10 +74,11 @@ QString decimalText(qint64 units, int scale)
 {
     if (scale <= 0)
         return QString::number(units);
-    const Wide d = pow10(scale);
-    const Wide magnitude = units < 0 ? -static_cast<Wide>(units) : static_cast<Wide>(units);
-    QString whole = QString::number(static_cast<qulonglong>(magnitude / d));
-    QString fraction = QString::number(static_cast<qulonglong>(magnitude % d)).rightJustified(scale, QLatin1Char('0'));
+    // The digits of the magnitude, with the decimal point put in front of the last `scale`.
+    const quint64 magnitude = units < 0 ? 0 - quint64(units) : quint64(units);
+    QString digits = QString::number(magnitude).rightJustified(scale + 1, QLatin1Char('0'));
+    QString whole = digits.left(digits.size() - scale);
+    QString fraction = digits.right(scale);
     while (fraction.endsWith(QLatin1Char('0')))
         fraction.chop(1);
     QString text = units < 0 ? QStringLiteral("-") + whole : whole;
@@ -240,7 +177,7 @@ QVariant TField::Converted(const QVariant& value) const
         if (!toUnits(value, Size, units, exact))
             conversionError(value);
         const int precision = static_cast<const TFMTBCDField*>(this)->Precision;
-        if (precision > 0 && precision < 19 && (units >= pow10(precision) || units <= -pow10(precision)))
+        if (precision > 0 && precision < 19 && (units >= Decimal::Power10(precision) || units <= -Decimal::Power10(precision)))
             conversionError(value);
         return QVariant(units);
     }
@@ -388,7 +325,7 @@ int TField::AsInteger() const
     bool exact = true;
     bool ok = false;
     if (dataType_ == TFieldType::ftFMTBcd)
-        ok = rescale(held.toLongLong(), Size, 0, units, exact);
+        ok = Decimal::Rescale(held.toLongLong(), Size, 0, units, exact);
     else if (held.typeId() != QMetaType::Bool)
         ok = toUnits(held, 0, units, exact);
     if (!ok)
@@ -404,7 +341,7 @@ double TField::AsFloat() const
     if (!held.isValid())
         return 0.0;
     if (dataType_ == TFieldType::ftFMTBcd)
-        return static_cast<double>(held.toLongLong()) / static_cast<double>(pow10(Size));
+        return static_cast<double>(held.toLongLong()) / std::pow(10.0, Size);
     switch (held.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
@@ -430,7 +367,7 @@ Currency TField::AsCurrency() const
     bool exact = true;
     bool ok = false;
     if (dataType_ == TFieldType::ftFMTBcd)
-        ok = rescale(held.toLongLong(), Size, 4, units, exact);
+        ok = Decimal::Rescale(held.toLongLong(), Size, 4, units, exact);
     else if (held.typeId() != QMetaType::Bool)
         ok = toUnits(held, 4, units, exact);
     if (!ok)

@@ -57,8 +57,10 @@ TForm::~TForm()
     // The widgets below still change the focus while Qt destroys them: stop listening first.
     qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
-    if (mainForm() == this)
+    if (mainForm() == this) {
         mainForm() = nullptr;
+        TApplication::ResetTerminated();
+    }
 }
 
 TForm* TForm::MainForm()
@@ -79,17 +81,18 @@ void TForm::DoCreate()
 
 void TForm::Close()
 {
+    // Once the program ends nothing closes any more: the closing steps have run.
+    if (TApplication::Terminated())
+        return;
     TCloseAction action = caHide;
     if (OnClose && !RunHandler([&] { OnClose(this, action); }))
         return;
     if (action == caNone)
         return;
-    if (mainForm() == this) {
-        // The quit request goes behind the events already queued, which are still handled.
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    } else {
+    if (mainForm() == this)
+        TApplication::Terminate();
+    else
         hide();
-    }
 }
 
 TWinControl* TForm::ActiveControl() const
@@ -139,10 +142,20 @@ void TForm::SelectNext(bool goForward)
 
 bool TForm::event(QEvent* event)
 {
-    // Whenever the window becomes active with no control focused, the first control of the
-    // tab list that can take the focus gets it.
-    if (event->type() == QEvent::WindowActivate && !ActiveControl())
-        SelectNext(true);
+    if (event->type() == QEvent::WindowActivate) {
+        QWidget* focused = focusWidget();
+        if (!activated_) {
+            // The first time the window becomes active with no control focused, the first
+            // control of the tab list that can take the focus gets it.
+            activated_ = true;
+            if (!ActiveControl())
+                SelectNext(true);
+        } else if (!focused || (focused != this && !focused->isVisibleTo(this))) {
+            // Later, a control hidden while another window was active hands the focus to no
+            // other control: the window keeps it.
+            setFocus(Qt::ActiveWindowFocusReason);
+        }
+    }
     return QWidget::event(event);
 }
 

@@ -41,10 +41,11 @@ public:
     static TForm* MainForm();
 
     // The closing steps: OnClose with caHide proposed; caNone keeps the window open; any
-    // other answer on the main form asks the program to end (exit code 0) once the events
-    // already queued are handled, leaving the window on screen until then; another form is
-    // hidden. An exception from OnClose is shown and ends the close there. The close box and
-    // the window manager's close come here too.
+    // other answer on the main form ends the program (exit code 0, TApplication::Terminate):
+    // no further input is handled, and the window stays on screen until program end;
+    // another form is hidden. An exception from OnClose is shown and ends the close there.
+    // Once the program ends, closing does nothing (OnClose does not run again). The close
+    // box and the window manager's close come here too.
     void Close();
 
     // The windowed control that holds the focus widget of this window, or null.
@@ -93,6 +94,7 @@ private:
     void focusMoved(QWidget* old, QWidget* now);
 
     bool positioned_ = false;
+    bool activated_ = false;  // the window has been active once
     // The copy of a previewed key that is being delivered to the control (see eventFilter).
     const QEvent* resentKey_ = nullptr;
     bool inExit_ = false;  // an exit handler is running

@@ -300,7 +300,8 @@ std::shared_ptr<TSQLConnection::Private::Prepared> TSQLConnection::Private::Prep
     FbStatus& status, ITransaction* transaction, const QString& sql)
 {
     static const QRegularExpression insertValues(
-        QStringLiteral("^\\s*insert\\s+into\\s+(\"[^\"]*\"|\\w+)\\s*(\\([^()]*\\))?\\s*values\\s*\\([^()]*\\)\\s*$"),
+        QStringLiteral("^\\s*insert\\s+into\\s+(\"[^\"]*\"|\\w+)\\s*(\\([^()]*\\))?\\s*values\\s*\\([^()]*\\)"
+                       "(\\s+returning\\s+[^()]*)?\\s*$"),
         QRegularExpression::CaseInsensitiveOption);
     auto entry = std::make_shared<Prepared>();
     entry->statement = Prepare(status, transaction, sql);
@@ -312,6 +313,9 @@ std::shared_ptr<TSQLConnection::Private::Prepared> TSQLConnection::Private::Prep
         entry->charSets.append(entry->serverInput->getCharSet(status.Get(), i));
     const unsigned type = entry->statement->getType(status.Get());
     if (status.Failed())
+        RaiseServerError(status);
+    FbRef<IMessageMetadata> serverOutput(entry->statement->getOutputMetadata(status.Get()));
+    if (status.Failed() || !entry->output.Describe(status, serverOutput.Get()))
         RaiseServerError(status);
     entry->singleRowInsert = type == isc_info_sql_stmt_insert && insertValues.match(sql).hasMatch();
     // A small cache: the providers of this tool write a handful of statement shapes.
@@ -419,8 +423,10 @@ void TSQLConnection::StartTransaction()
 }
 
 int TSQLConnection::ExecuteUpdate(const QString& sql, const QVector<QVariant>& params,
-                                  const QVector<TFieldDef>& paramTypes)
+                                  const QVector<TFieldDef>& paramTypes, QVector<QVariant>* returned)
 {
+    if (returned)
+        returned->clear();
     d->EnsureConnected();
     Private::Lease lease = d->Borrow();
     try {
@@ -478,16 +484,26 @@ int TSQLConnection::ExecuteUpdate(const QString& sql, const QVector<QVariant>& p
         for (int i = 0; i < count; ++i)
             prepared->input.Write(i, params[i], i < paramTypes.size() ? paramTypes[i] : TFieldDef(), writeBlob);
 
+        FbMessage& output = prepared->output;
+        const bool returning = output.Count() > 0;
         statement->execute(status.Get(), transaction, prepared->input.Metadata(), prepared->input.Buffer(),
-                           nullptr, nullptr);
-        if (status.Failed())
-            d->RaiseServerError(status);
+                           returning ? output.Metadata() : nullptr, returning ? output.Buffer() : nullptr);
+        if (status.Failed()) {
+            // A RETURNING clause makes the statement a singleton: over several rows the
+            // server refuses it, and it has changed nothing.
+            if (!returning || status.Code() != isc_sing_select_err)
+                d->RaiseServerError(status);
+            d->GiveBack(lease, false);
+            return 2;
+        }
         ISC_UINT64 affected = 1;
         if (!prepared->singleRowInsert) {
             affected = statement->getAffectedRecords(status.Get());
             if (status.Failed())
                 d->RaiseServerError(status);
         }
+        if (returned && returning && affected == 1)
+            output.ReadRow(*returned, [this, transaction](const ISC_QUAD& id) { return d->ReadBlob(transaction, id, -1); });
         d->GiveBack(lease, true);
         return int(affected);
     } catch (...) {

@@ -61,8 +61,12 @@ public:
     // transaction of its own that is committed at once when no save is in progress.
     // Returns the number of rows the statement changed. Throws EDatabaseError
     // "SQL Server Error: <server's message>" when the server refuses it.
+    // With returned given, a statement with a RETURNING clause hands back the values of the
+    // one row it changed, as the database made them (in the form its columns are read);
+    // none when it changed no row. The server refuses such a statement when it matches
+    // more than one row: it then changes nothing, and the count returned is 2.
     int ExecuteUpdate(const QString& sql, const QVector<QVariant>& params,
-                      const QVector<TFieldDef>& paramTypes);
+                      const QVector<TFieldDef>& paramTypes, QVector<QVariant>* returned = nullptr);
     // Commits the save's transaction (commit retaining as "CommitRetain" says). Throws
     // EDatabaseError when no save is in progress or when the server refuses; the save is
     // rolled back and over then.

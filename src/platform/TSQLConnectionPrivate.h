@@ -33,11 +33,14 @@ struct TSQLConnection::Private {
         FbRef<Firebird::IStatement> statement;
         FbRef<Firebird::IMessageMetadata> serverInput; // the parameters as the server describes them
         QVector<unsigned> charSets;                   // of each parameter
-        // "insert into ... values (...)": changes one row whenever it succeeds, so the
-        // count is not asked of the server (a round trip per row).
+        // "insert into ... values (...)" (with or without a RETURNING clause): changes one
+        // row whenever it succeeds, so the count is not asked of the server (a round trip
+        // per row).
         bool singleRowInsert = false;
         FbMessage input;
         QByteArray signature;
+        // The values of a RETURNING clause; no columns when there is none.
+        FbMessage output;
     };
 
     explicit Private(TSQLConnection* owner) : q(owner) {}

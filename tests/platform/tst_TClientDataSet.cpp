@@ -143,6 +143,11 @@ private slots:
         QVERIFY2(db_->IsValid(), qPrintable(db_->ErrorText()));
         QVERIFY2(db_->Run("CREATE TABLE SIN_CLAVE (ID INTEGER, NOMBRE VARCHAR(20) DEFAULT 'sin nombre', "
                           "  IMPORTE NUMERIC(15,4));"
+                          // The database keeps amounts with two decimals, whatever it is given.
+                          "SET TERM ^ ;"
+                          "CREATE TRIGGER SIN_CLAVE_BIU FOR SIN_CLAVE BEFORE INSERT OR UPDATE AS BEGIN"
+                          "  NEW.IMPORTE = ROUND(NEW.IMPORTE, 2); END^"
+                          "SET TERM ; ^"
                           "SET TERM ^ ;"
                           "CREATE PROCEDURE SERIE (N INTEGER) RETURNS (I INTEGER) AS BEGIN"
                           "  I = 1; WHILE (I <= N) DO BEGIN SUSPEND; I = I + 1; END END^"
@@ -366,6 +371,81 @@ private slots:
                         "(select * from SIN_CLAVE order by ID)").toString(),
                  QStringLiteral("-1:sin nombre,7:sin nombre"));
         delete &data;
+    }
+
+    // After a committed save the rows hold what the database made of them: the identifier
+    // its trigger gave, a default, a value it rounded. So the next save finds them.
+    void savedRowsHoldWhatTheDatabaseMadeOfThem()
+    {
+        QVERIFY(db_->Run("alter sequence GEN_AJUSTE_CIERRE restart with 1000;"));
+        Form form(*db_);
+        form.openAjuste(day1);
+        form.CAjuste->Insert();
+        form.CAjusteAJCI_ID->SetAsInteger(0);  // the trigger gives it one
+        form.CAjusteAJCI_FECINI->SetAsDateTime(QDateTime(day1, QTime()));
+        form.CAjusteAJCI_PORC->SetAsCurrency(16.0);
+        form.CAjuste->Post();
+        QCOMPARE(form.CAjuste->ApplyUpdates(0), 0);
+        const int id = scalar("select AJCI_ID from AJUSTE_CIERRE where AJCI_PORC = 16").toInt();
+        QVERIFY(id != 0);
+        QCOMPARE(form.CAjusteAJCI_ID->AsInteger(), id);
+        QCOMPARE(form.CAjuste->RecordCount(), 4);
+
+        // Changed and deleted again in the same session: found by all their values.
+        form.CAjuste->Edit();
+        form.CAjusteAJCI_FACTOR->SetAsCurrency(0.3);
+        form.CAjuste->Post();
+        QCOMPARE(form.CAjuste->ApplyUpdates(0), 0);
+        QCOMPARE(scalar("select AJCI_FACTOR from AJUSTE_CIERRE where AJCI_PORC = 16").toLongLong(), 3000);
+        form.CAjuste->Delete();
+        QCOMPARE(form.CAjuste->ApplyUpdates(0), 0);
+        QCOMPARE(scalar("select count(*) from AJUSTE_CIERRE where AJCI_PORC = 16").toInt(), 0);
+
+        // A default and a rounding of the database's own, at insertion and at modification.
+        form.TAjuste->TableName = QStringLiteral("SIN_CLAVE");
+        TClientDataSet data(&form.owner);
+        data.ProviderName = QStringLiteral("PAjuste");
+        data.Open();
+        data.Insert();
+        data.FieldByName(QStringLiteral("ID"))->SetAsInteger(7);
+        data.FieldByName(QStringLiteral("IMPORTE"))->SetAsString(QStringLiteral("1.23456"));
+        data.Post();
+        QCOMPARE(data.ApplyUpdates(0), 0);
+        QCOMPARE(data.FieldByName(QStringLiteral("NOMBRE"))->AsString(), QStringLiteral("sin nombre"));
+        QCOMPARE(data.FieldByName(QStringLiteral("IMPORTE"))->Value(), QVariant(qint64(12300)));
+        data.Edit();
+        data.FieldByName(QStringLiteral("IMPORTE"))->SetAsString(QStringLiteral("2.555"));
+        data.Post();
+        QCOMPARE(data.ApplyUpdates(0), 0);
+        QCOMPARE(data.FieldByName(QStringLiteral("IMPORTE"))->Value(), QVariant(qint64(25600)));
+        data.Delete();
+        QCOMPARE(data.ApplyUpdates(0), 0);
+        QCOMPARE(scalar("select count(*) from SIN_CLAVE").toInt(), 0);
+    }
+
+    // A save that is rolled back leaves its rows as they were: still pending, with the
+    // values given in memory.
+    void rolledBackSaveKeepsThePendingRows()
+    {
+        Form form(*db_);
+        form.openAjuste(day1);
+        form.CAjuste->Insert();
+        form.CAjusteAJCI_ID->SetAsInteger(0);
+        form.CAjusteAJCI_FECINI->SetAsDateTime(QDateTime(day1, QTime()));
+        form.CAjusteAJCI_PORC->SetAsCurrency(16.0);
+        form.CAjuste->Post();
+        QVERIFY(form.CAjuste->Locate(QStringLiteral("AJCI_ID"), 2));
+        form.CAjuste->Delete();
+        QVERIFY(db_->Run("update AJUSTE_CIERRE set AJCI_FACTOR = 0.1 where AJCI_ID = 2;"));
+        form.PAjuste->OnUpdateError = [](TObject*, TCustomClientDataSet*, EUpdateError&, TUpdateKind,
+                                         TResolverResponse&) {};
+
+        QCOMPARE(form.CAjuste->ApplyUpdates(0), 1);
+
+        QCOMPARE(scalar("select count(*) from AJUSTE_CIERRE where AJCI_PORC = 16").toInt(), 0);
+        QCOMPARE(form.CAjuste->ChangeCount(), 2);
+        QVERIFY(form.CAjuste->Locate(QStringLiteral("AJCI_PORC"), QVariant::fromValue(Currency(16.0))));
+        QCOMPARE(form.CAjusteAJCI_ID->AsInteger(), 0);
     }
 
     void changedOrVanishedRowIsNotFound_data()

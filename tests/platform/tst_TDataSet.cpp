@@ -13,6 +13,7 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+#include <limits>
 
 namespace {
 
@@ -47,17 +48,18 @@ protected:
 const QDate day1(2023, 3, 1);
 const QDate day2(2023, 3, 2);
 
-// One decimal column V with `scale` decimals and no rows.
+// One decimal column V with `scale` decimals of `precision` digits and no rows.
 class DecimalDataSet : public TDataSet {
 public:
     using TDataSet::TDataSet;
     int scale = 4;
+    int precision = 18;
 
 protected:
     TDataPacket OpenData() override
     {
         TDataPacket packet;
-        packet.FieldDefs = {{QStringLiteral("V"), TFieldType::ftFMTBcd, scale, 18, false}};
+        packet.FieldDefs = {{QStringLiteral("V"), TFieldType::ftFMTBcd, scale, precision, false}};
         return packet;
     }
 };
@@ -178,6 +180,80 @@ private slots:
         data.Insert();
         data.Fields(0)->SetValue(value);
         QCOMPARE(data.Fields(0)->AsCurrency().Units(), units);
+    }
+
+    // A value the field's digits cannot hold is refused with the conversion error, however
+    // long its text: never stored as another number. Digits past the scale round.
+    void decimalFieldRefusesWhatItCannotHold_data()
+    {
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<qint64>("units");  // -1: refused
+        const qint64 refused = -1;
+        const auto text = [](const char* t) { return QVariant(QString::fromLatin1(t)); };
+        // 15 digits, 4 of them decimals: 11 before the point.
+        QTest::newRow("15,4: largest") << 15 << text("99999999999.9999") << qint64(999999999999999);
+        QTest::newRow("15,4: smallest") << 15 << text("-99999999999.9999") << qint64(-999999999999999);
+        QTest::newRow("15,4: 12 digits before the point") << 15 << text("100000000000") << refused;
+        QTest::newRow("15,4: rounds past the largest") << 15 << text("99999999999.99995") << refused;
+        QTest::newRow("15,4: rounds down to the largest") << 15 << text("99999999999.99994999") << qint64(999999999999999);
+        QTest::newRow("15,4: 19 digits") << 15 << text("9223372036854775807") << refused;
+        QTest::newRow("15,4: 20 digits") << 15 << text("18446744073709551616") << refused;
+        QTest::newRow("15,4: 35 digits") << 15 << text("34028236692093846346337460743176822") << refused;
+        QTest::newRow("15,4: 36 digits") << 15 << text("340282366920938463463374607431768211") << refused;
+        QTest::newRow("15,4: 39 digits, 2^128")
+            << 15 << text("340282366920938463463374607431768211456") << refused;
+        QTest::newRow("15,4: 60 digits") << 15 << QVariant(QString(60, u'9')) << refused;
+        QTest::newRow("15,4: 60 decimals")
+            << 15 << QVariant(QStringLiteral("0.8") + QString(58, u'0') + u'1') << qint64(8000);
+        QTest::newRow("15,4: 60 leading zeros") << 15 << QVariant(QString(60, u'0') + QStringLiteral("1.5"))
+                                               << qint64(15000);
+        QTest::newRow("15,4: negative, 40 digits") << 15 << QVariant(u'-' + QString(40, u'7')) << refused;
+        QTest::newRow("15,4: integer too large") << 15 << QVariant(qint64(100000000000)) << refused;
+        QTest::newRow("15,4: largest 64-bit integer")
+            << 15 << QVariant(std::numeric_limits<qint64>::max()) << refused;
+        QTest::newRow("15,4: largest unsigned 64-bit integer")
+            << 15 << QVariant(std::numeric_limits<quint64>::max()) << refused;
+        QTest::newRow("15,4: double too large") << 15 << QVariant(1e30) << refused;
+        QTest::newRow("15,4: currency too large")
+            << 15 << QVariant::fromValue(Currency::FromUnits(std::numeric_limits<qint64>::max())) << refused;
+        // With more digits than 64 bits hold, the count's range is the limit.
+        QTest::newRow("64-bit: largest") << 19 << text("922337203685477.5807") << std::numeric_limits<qint64>::max();
+        QTest::newRow("64-bit: smallest") << 19 << text("-922337203685477.5808") << std::numeric_limits<qint64>::min();
+        QTest::newRow("64-bit: one past the largest") << 19 << text("922337203685477.5808") << refused;
+        QTest::newRow("64-bit: one past the smallest") << 19 << text("-922337203685477.5809") << refused;
+        QTest::newRow("64-bit: rounds past the largest") << 19 << text("922337203685477.58075") << refused;
+        QTest::newRow("64-bit: largest integer, scaled") << 19 << QVariant(std::numeric_limits<qint64>::max())
+                                                         << refused;
+        QTest::newRow("64-bit: currency at its largest")
+            << 19 << QVariant::fromValue(Currency::FromUnits(std::numeric_limits<qint64>::max()))
+            << std::numeric_limits<qint64>::max();
+        QTest::newRow("128-bit: 2^127 - 1") << 19 << text("170141183460469231731687303715884105727") << refused;
+        QTest::newRow("128-bit: 2^127") << 19 << text("170141183460469231731687303715884105728") << refused;
+        QTest::newRow("128-bit: 2^127 / 10^4") << 19 << text("17014118346046923173168730371588410.5728")
+                                              << refused;
+    }
+    void decimalFieldRefusesWhatItCannotHold()
+    {
+        QFETCH(int, precision);
+        QFETCH(QVariant, value);
+        QFETCH(qint64, units);
+        TComponent owner;
+        DecimalDataSet data(&owner);
+        data.precision = precision;
+        data.Open();
+        data.Insert();
+        TField* field = data.Fields(0);
+        const QString error = errorOf([&] { field->SetValue(value); });
+        if (units == -1) {
+            QVERIFY2(error.endsWith(QStringLiteral("' is not a valid value for field 'V'")), qPrintable(error));
+            if (value.typeId() == QMetaType::QString)
+                QCOMPARE(error, QStringLiteral("'%1' is not a valid value for field 'V'").arg(value.toString()));
+            QVERIFY(field->IsNull());
+        } else {
+            QCOMPARE(error, QString());
+            QCOMPARE(field->Value(), QVariant(units));
+        }
     }
 
     void decimalFieldNeedsTheColumnsDecimals()

@@ -142,6 +142,33 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("e2"));
     }
 
+    // Later activations give no control the focus on their own: one hidden while another
+    // window was active leaves the focus with the window; one still there gets it back.
+    void laterActivationGivesNoOtherControlTheFocus_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("its panel hidden") << "A hidden" << "";
+        QTest::newRow("nothing changed") << "" << "e2";
+    }
+    void laterActivationGivesNoOtherControlTheFocus()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, focused);
+        form = std::make_unique<NestedForm>();
+        QVERIFY(ShowActive(form.get()));
+        form->e2->setFocus();
+        QWidget other;
+        QVERIFY(ShowActive(&other));
+        if (meanwhile == QLatin1String("A hidden"))
+            form->A->hide();
+        other.hide();
+        QVERIFY(ShowActive(form.get()));
+        QCOMPARE(focusedName(), focused);
+        if (focused.isEmpty())
+            QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(form.get()));
+    }
+
     void hidingTheFocusedControlLeavesTheFocusWithTheWindow()
     {
         form = std::make_unique<NestedForm>();

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QGuiApplication>
 #include <QtTest>
+#include <limits>
 
 namespace {
 
@@ -77,6 +78,8 @@ private slots:
     void readsColumnsAndValues();
     void tableNameIsAnIdentifier();
     void executeUpdateBindsParameters();
+    void parameterRefusesWhatItsTypeCannotHold_data();
+    void parameterRefusesWhatItsTypeCannotHold();
     void saveCommitsOrRollsBack();
     void disconnectRollsBackUnfinishedSave();
     void statementFailureRollsBackItsOwnTransaction();
@@ -457,6 +460,49 @@ void tst_TSQLConnection::executeUpdateBindsParameters()
     QCOMPARE(connection.ExecuteUpdate("delete from AJUSTE_CIERRE where AJCI_FACTOR = ?", {qint64(9000)}, {types[1]}), 3);
     QCOMPARE(errorOf([&] { connection.ExecuteUpdate(insert, {QDate(2024, 1, 31)}, types); }),
              QStringLiteral("The statement takes 2 parameters, 1 were given"));
+}
+
+// A parameter sent in the server's own type (a NUMERIC(15,4) column travels as a 64-bit
+// count of ten-thousandths) takes text of any length and numbers exactly, and refuses what
+// the count cannot hold instead of sending another number.
+void tst_TSQLConnection::parameterRefusesWhatItsTypeCannotHold_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("stored");  // empty: refused
+    QTest::newRow("text") << QVariant(QStringLiteral("0.8")) << "0.8000";
+    QTest::newRow("text past the scale rounds") << QVariant(QStringLiteral("0.80005")) << "0.8001";
+    QTest::newRow("text, 60 decimals") << QVariant(QStringLiteral("0.8") + QString(58, u'0') + u'1') << "0.8000";
+    QTest::newRow("text, largest count") << QVariant(QStringLiteral("922337203685477.5807"))
+                                         << "922337203685477.5807";
+    QTest::newRow("text, one past the largest count") << QVariant(QStringLiteral("922337203685477.5808")) << "";
+    QTest::newRow("text, 35 digits") << QVariant(QStringLiteral("34028236692093846346337460743176822")) << "";
+    QTest::newRow("text, 2^128") << QVariant(QStringLiteral("340282366920938463463374607431768211456")) << "";
+    QTest::newRow("text in exponent form") << QVariant(QStringLiteral("1e5")) << "";
+    QTest::newRow("integer") << QVariant(qint64(12)) << "12.0000";
+    QTest::newRow("integer too large once scaled") << QVariant(qint64(922337203685478)) << "";
+    QTest::newRow("largest 64-bit integer") << QVariant(std::numeric_limits<qint64>::max()) << "";
+    QTest::newRow("double too large") << QVariant(1e30) << "";
+}
+
+void tst_TSQLConnection::parameterRefusesWhatItsTypeCannotHold()
+{
+    QFETCH(QVariant, value);
+    QFETCH(QString, stored);
+    TSQLConnection connection;
+    db_->Apply(connection);
+    // No type given: the value is converted to the parameter's type as the server gives it.
+    const QString error = errorOf([&] {
+        connection.ExecuteUpdate(QStringLiteral("insert into AJUSTE_CIERRE (AJCI_ID, AJCI_FACTOR) values (1, ?)"),
+                                 {value}, {TFieldDef()});
+    });
+    const QString read = db_->Scalar(QStringLiteral("select max(cast(AJCI_FACTOR as varchar(30))) from AJUSTE_CIERRE")).toString();
+    if (stored.isEmpty()) {
+        QCOMPARE(error, QStringLiteral("Cannot convert the value '%1' to a number").arg(value.toString()));
+        QCOMPARE(read, QString());
+    } else {
+        QCOMPARE(error, QStringLiteral("<no error>"));
+        QCOMPARE(read, stored);
+    }
 }
 
 void tst_TSQLConnection::saveCommitsOrRollsBack()

@@ -14,12 +14,14 @@
 #include "platform/TSpeedButton.h"
 #include "support/AdjustmentTable.h"
 #include "support/PressKey.h"
+#include "support/ProgramLoop.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"
 #include "support/WindowUnderTest.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPointer>
 #include <memory>
 
 namespace {
@@ -107,6 +109,28 @@ private slots:
         QCOMPARE(grid->IndicatorText(0), QString());
     }
 
+    // The column lines go on below the last row to the bottom of the grid, in the colour
+    // of the lines between the rows; nothing else is drawn there.
+    void columnLinesContinueBelowTheLastRow()
+    {
+        press(Qt::Key_F5);
+        QCOMPARE(model()->rowCount(), 3);
+        const QImage shot = grid->viewport()->grab().toImage();
+        const int lastRowBottom = grid->rowViewportPosition(2) + grid->rowHeight(2) - 1;
+        QVERIFY(lastRowBottom + 20 < shot.height());
+        const QColor line = shot.pixelColor(grid->columnViewportPosition(0) + 5, lastRowBottom);  // below row 3
+        const QColor empty = grid->viewport()->palette().color(QPalette::Base);
+        QVERIFY(line != empty);
+        for (int column = 0; column < 4; ++column) {
+            const int x = grid->columnViewportPosition(column) + grid->columnWidth(column) - 1;
+            if (x >= shot.width())
+                continue;
+            for (const int y : {lastRowBottom + 1, (lastRowBottom + shot.height()) / 2, shot.height() - 1})
+                QCOMPARE(shot.pixelColor(x, y), line);
+            QCOMPARE(shot.pixelColor(x - 5, shot.height() - 1), empty);
+        }
+    }
+
     // What is typed into a cell is kept when F5 saves at once, the editor still open.
     void typingIntoACellAndSavingWritesIt()
     {
@@ -120,6 +144,87 @@ private slots:
 
         QVERIFY2(t->messages.requests.isEmpty(), qPrintable(t->messages.texts(Kind::ErrorDisplay).join('\n')));
         QVERIFY(AdjustmentTable::Rows(*db).contains(QStringLiteral("2023-03-01 2023-03-31 0.0000 0.9500")));
+    }
+
+    // Text the factor cannot hold is shown as an error and never dropped: the row stays
+    // being edited with the text in its cell, the save sends nothing, and every later save
+    // stops on it again until it is mended (then saved) or the change is cancelled.
+    void textThatCannotBeStoredIsNeverDropped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("mended");
+        const QStringList texts{"abc", "34028236692093846346337460743176822"};
+        for (const QString& typed : texts) {
+            QTest::addRow("%s, F5, mended", qPrintable(typed.left(6))) << typed << int(Qt::Key_F5) << true;
+            QTest::addRow("%s, F5, cancelled", qPrintable(typed.left(6))) << typed << int(Qt::Key_F5) << false;
+            QTest::addRow("%s, Tab, mended", qPrintable(typed.left(6))) << typed << int(Qt::Key_Tab) << true;
+            QTest::addRow("%s, click on the next cell, mended", qPrintable(typed.left(6))) << typed << 0 << true;
+            QTest::addRow("%s, F2", qPrintable(typed.left(6))) << typed << int(Qt::Key_F2) << false;
+        }
+    }
+    void textThatCannotBeStoredIsNeverDropped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(bool, mended);  // key 0: a click on the line's Porc cell
+        const auto act = [&](int k) {
+            if (k == 0)
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(model()->index(2, 2)).center());
+            else
+                press(Qt::Key(k));
+        };
+        const QString refused = QStringLiteral("'%1' is not a valid value for field 'Factor'").arg(typed);
+        const QStringList before = AdjustmentTable::Rows(*db);
+        press(Qt::Key_F5);
+        goTo(2, 3);
+        type(typed);
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && grid->isAncestorOf(editor));
+
+        // Twice: each time the same report, and nothing else happens.
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            act(key == Qt::Key_F2 && attempt == 2 ? Qt::Key_F5 : key);
+            QCOMPARE(t->messages.texts(Kind::ErrorDisplay), QStringList(attempt, refused));
+            QCOMPARE(AdjustmentTable::Rows(*db), before);
+            QVERIFY(w->CAjuste->Active());
+            QCOMPARE(w->CAjuste->State(), dsEdit);
+            QCOMPARE(factorOn(2), 8000);
+            QVERIFY(editor && editor == grid->findChild<QLineEdit*>());
+            QCOMPARE(editor->text(), typed);
+            QCOMPARE(current(), QPoint(2, 3));
+            QVERIFY(w->CRepArticulos->CommandText.isEmpty());  // no posting run
+            QCOMPARE(w->AdvPanel1->isVisible(), key != Qt::Key_F2);
+        }
+
+        if (key == Qt::Key_F2) {
+            // The panel hidden, F2 is the posting run only; the table is not saved.
+            press(Qt::Key_F2);
+            QCOMPARE(t->messages.texts(Kind::Message), QStringList{"No se pudo contabilizar las facturas."});
+            QCOMPARE(RunProgramLoop(5000), 0);
+            QCOMPARE(AdjustmentTable::Rows(*db), before);
+            return;
+        }
+        if (mended) {
+            editor->selectAll();
+            type(QStringLiteral("0.95"));
+        } else {
+            QTest::mouseClick(w->DBNavigator1->Button(nbCancel), Qt::LeftButton);
+            QCOMPARE(w->CAjuste->State(), dsBrowse);
+            QVERIFY(!editor || !editor->isVisible());
+        }
+        if (key == Qt::Key_Tab || key == 0) {
+            // Past the last cell Tab stays on it; the editor is left with its text written.
+            act(key);
+            QVERIFY(!editor || !editor->isVisible());
+            QCOMPARE(current(), QPoint(2, key == 0 ? 2 : 3));
+            QCOMPARE(factorOn(2), 9500);
+        }
+        press(Qt::Key_F5);
+        QCOMPARE(t->messages.texts(Kind::ErrorDisplay).size(), 2);
+        QVERIFY(w->AdvPanel1->isHidden());
+        QCOMPARE(AdjustmentTable::Rows(*db).contains(QStringLiteral("2023-03-01 2023-03-31 0.0000 0.9500")), mended);
+        QCOMPARE(AdjustmentTable::Rows(*db).contains(QStringLiteral("2023-03-01 2023-03-31 0.0000 0.8000")), !mended);
     }
 
     // Enter moves on like Tab, into the next line past the last column; leaving a line

@@ -3,13 +3,14 @@
 // test company "001" on the Firebird server. Keys and clicks come from xdotool, through the
 // X server's test extension, exactly as a keyboard and a mouse would send them.
 
-#include "platform/TextEncoding.h"
+#include "platform/TSQLConnection.h"
+#include "support/ProgramOnDisplay.h"
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
+#include "support/XDisplay.h"
 
 #include <QtTest>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -22,29 +23,7 @@ class tst_EndToEnd : public QObject {
 
     std::unique_ptr<TestDatabase> db;
     QString server;  // the server entry under which db is company "001"
-    QString xvfbPath;
-    QString xdotoolPath;
-    QProcess xvfb;
-    QString display;  // ":<n>"
-
-    // Runs xdotool on the test display; its output, or a null text when it failed or did
-    // not end within timeoutMs.
-    QString xdotool(const QStringList& arguments, int timeoutMs = 10000)
-    {
-        QProcess process;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), display);
-        process.setProcessEnvironment(env);
-        process.start(xdotoolPath, arguments);
-        if (!process.waitForFinished(timeoutMs) || process.exitStatus() != QProcess::NormalExit
-            || process.exitCode() != 0) {
-            process.kill();
-            process.waitForFinished();
-            return QString();
-        }
-        const QString out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
-        return out.isNull() ? QStringLiteral("") : out;
-    }
+    std::unique_ptr<XDisplay> display;
 
     int unposted(const QString& prefix) const
     {
@@ -57,25 +36,8 @@ class tst_EndToEnd : public QObject {
 private slots:
     void initTestCase()
     {
-        xvfbPath = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        xdotoolPath = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
-        QVERIFY2(!xvfbPath.isEmpty(), "Xvfb is needed (Debian package xvfb)");
-        QVERIFY2(!xdotoolPath.isEmpty(), "xdotool is needed (Debian package xdotool)");
-
-        // The server picks a free display itself and writes its number to standard output.
-        xvfb.start(xvfbPath, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                              QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                              QStringLiteral("tcp")});
-        QVERIFY2(xvfb.waitForStarted(10000), qPrintable(xvfb.errorString()));
-        QByteArray number;
-        QDeadlineTimer deadline(15000);
-        while (!number.contains('\n') && !deadline.hasExpired() && xvfb.state() == QProcess::Running) {
-            xvfb.waitForReadyRead(200);
-            number += xvfb.readAllStandardOutput();
-        }
-        QVERIFY2(number.contains('\n'), qPrintable(QString::fromLocal8Bit(xvfb.readAllStandardError())));
-        display = u':' + QString::fromLatin1(number.trimmed());
-
+        display = std::make_unique<XDisplay>();
+        QVERIFY2(!display->Name().isEmpty(), qPrintable(display->Error()));
         db = std::make_unique<TestDatabase>();
         QVERIFY2(db->IsValid(), qPrintable(db->ErrorText()));
         server = ServerEntryFor(*db, QStringLiteral("001"));
@@ -84,16 +46,11 @@ private slots:
     void cleanupTestCase()
     {
         db.reset();
-        xvfb.terminate();
-        if (!xvfb.waitForFinished(5000))
-            xvfb.kill();
-        xvfb.waitForFinished();
+        display.reset();
     }
 
-    // Server chosen, user name, password and company typed with Enter between them; Enter
-    // in the company field connects and sets both dates to today; Enter twice reaches the
-    // prefix; the F2 key (or the F2 button) posts that prefix's invoices of today and the
-    // program ends.
+    // Logged in as a user does, the F2 key (or the F2 button) posts the prefix's invoices
+    // of today and the program ends.
     void postingAsAUserDoes_data()
     {
         QTest::addColumn<QString>("prefix");
@@ -114,79 +71,15 @@ private slots:
         QVERIFY2(db->Run(invoices), qPrintable(db->ErrorText()));
         QCOMPARE(unposted(prefix), 3);
 
-        // The registry file names the installation directory, so no key-missing message
-        // stands in the way; the connection defaults name a database that does not exist.
         TestInstallation installation;
-        installation.WriteFile(QStringLiteral("SERVIDORES.cfg"),
-                               TextEncoding::toWindows1252(server + QStringLiteral("\r\nX\r\n")));
-        {
-            QFile settings(QFileInfo(installation.RegistryPath()).dir().filePath(QStringLiteral("quelmirapv.ini")));
-            QVERIFY(settings.open(QIODevice::WriteOnly));
-            settings.write("[Orbelon]\nDatabase=/datos/ninguna/orbelon.fdb\nUser_Name=sysdba\nPassword=\n");
-        }
+        ProgramOnDisplay program(display->Name());
+        QVERIFY2(program.Start(installation, server), qPrintable(program.Output()));
+        QVERIFY(program.LogIn(prefix));
+        QVERIFY(byKey ? program.Key(QStringLiteral("F2")) : program.Click(kF2Button));
 
-        QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // XDG_CONFIG_DIRS included
-        env.insert(QStringLiteral("DISPLAY"), display);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("es_CO.UTF-8"));
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(QUELMIRA_BINARY_DIR "/src/quelmirapv"), QStringList());
-        QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-        auto childOutput = [&program] {
-            return QString::fromLocal8Bit(program.readAllStandardError() + program.readAllStandardOutput());
-        };
-
-        const QString window = xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                        QStringLiteral("--name"), QStringLiteral("^Corvanda$")},
-                                       15000)
-                                   .section(u'\n', 0, 0);
-        QVERIFY2(!window.isEmpty(), qPrintable(childOutput()));
-        // No window manager activates it: the input focus is given to it directly.
-        QVERIFY(!xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).isNull());
-
-        auto key = [&](const QString& name) {
-            return !xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), name}).isNull();
-        };
-        auto type = [&](const QString& text) {
-            return !xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}).isNull();
-        };
-        // The focus starts in the server box, on its first entry.
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(type(TestDatabase::User()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(type(TestDatabase::Password()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(type(QStringLiteral("001")));
-        QVERIFY(key(QStringLiteral("Return")));  // leaves the company field: connects
-        QVERIFY(key(QStringLiteral("Return")));  // start date -> end date
-        QVERIFY(key(QStringLiteral("Return")));  // end date -> prefix
-        QVERIFY(type(prefix));
-        if (byKey) {
-            QVERIFY(key(QStringLiteral("F2")));
-        } else {
-            QVERIFY(!xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window,
-                              QString::number(kF2Button.x()), QString::number(kF2Button.y()),
-                              QStringLiteral("click"), QStringLiteral("1")})
-                         .isNull());
-        }
-
-        const bool ended = program.waitForFinished(20000);
-        const QString output = childOutput();
-        if (!ended) {
-            program.kill();
-            program.waitForFinished();
-        }
-        QVERIFY2(ended, qPrintable(QStringLiteral("the program did not end\n") + output));
-        // What the program wrote (a sanitizer's report among it) goes with a failure, whole:
-        // a failure message would cut it short.
-        const bool clean = program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
-        if (!clean)
-            std::fputs(qPrintable(output), stderr);
-        QVERIFY2(clean, program.exitStatus() == QProcess::NormalExit
-                            ? qPrintable(QStringLiteral("the program ended with exit code %1, its output on stderr")
-                                             .arg(program.exitCode()))
-                            : "the program crashed, its output on stderr");
+        QVERIFY(program.WaitForEnd());
+        QString how;
+        QVERIFY2(program.EndedCleanly(how), qPrintable(how));
         // Read through a connection of the test's own.
         QCOMPARE(unposted(prefix), 0);
         QCOMPARE(db->Scalar(QStringLiteral("select count(distinct DICO_ASIENTO) from DIARIO_CONTABLE "
@@ -194,6 +87,81 @@ private slots:
                                 .arg(prefix))
                      .toInt(),
                  3);
+    }
+
+    // Against a posting procedure that waits (on a row the test keeps locked), F2 held down
+    // for 1.5 s, or a double click on the F2 button, runs the procedure once: what the user
+    // did while the run blocked the window is never handled, and the program ends, also
+    // after the message that nothing was posted.
+    void slowPostingRunsOnce_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("posts");
+        QTest::newRow("F2 held down") << true << true;
+        QTest::newRow("double click on the F2 button") << false << true;
+        QTest::newRow("F2 held down, nothing posted") << true << false;
+        QTest::newRow("double click on the F2 button, nothing posted") << false << false;
+    }
+    void slowPostingRunsOnce()
+    {
+        QFETCH(bool, byKey);
+        QFETCH(bool, posts);
+        TestDatabase slow(TestDatabase::SchemaOnly);
+        QVERIFY2(slow.IsValid(), qPrintable(slow.ErrorText()));
+        QVERIFY2(slow.Run(QStringLiteral("create sequence LLAMADAS;\n"
+                                         "create table ESPERA (N integer);\n"
+                                         "insert into ESPERA values (0);\n"
+                                         "set term ^ ;\n"
+                                         "create or alter procedure CONTADO_PAVONEL_PREF (FECINI varchar(20), "
+                                         "FECFIN varchar(20), PREFIJO varchar(20)) returns (ASIENTO integer) as begin "
+                                         "ASIENTO = gen_id(LLAMADAS, 1); update ESPERA set N = N + 1; "
+                                         "if (ASIENTO > %1) then suspend; end^\n"
+                                         "set term ; ^")
+                              .arg(posts ? 0 : 1000)),
+                 qPrintable(slow.ErrorText()));
+        const auto calls = [&slow] {
+            return slow.Scalar(QStringLiteral("select gen_id(LLAMADAS, 0) from RDB$DATABASE")).toInt();
+        };
+        const QString entry = ServerEntryFor(slow, QStringLiteral("001"));
+        QVERIFY(!entry.isEmpty());
+
+        TestInstallation installation;
+        ProgramOnDisplay program(display->Name());
+        QVERIFY2(program.Start(installation, entry), qPrintable(program.Output()));
+        QVERIFY(program.LogIn(QStringLiteral("FV")));
+
+        // The procedure waits for this lock until the test lets it go.
+        TSQLConnection holder;
+        slow.Apply(holder);
+        holder.StartTransaction();
+        QCOMPARE(holder.ExecuteUpdate(QStringLiteral("update ESPERA set N = N + 1"), {}, {}), 1);
+        QElapsedTimer held;
+        held.start();
+        if (byKey)
+            QVERIFY(!Xdotool(display->Name(), {QStringLiteral("keydown"), QStringLiteral("F2")}).isNull());
+        else
+            QVERIFY(program.Click(kF2Button, 2));
+        QTRY_COMPARE_WITH_TIMEOUT(calls(), 1, 10000);
+        if (byKey) {
+            QTest::qWait(int(qMax<qint64>(0, 1500 - held.elapsed())));  // the key repeats meanwhile
+            QVERIFY(!Xdotool(display->Name(), {QStringLiteral("keyup"), QStringLiteral("F2")}).isNull());
+        }
+        QCOMPARE(program.Process().state(), QProcess::Running);
+        holder.Rollback();
+        if (!posts) {
+            // "No se pudo contabilizar las facturas.": the user reads it and presses Enter.
+            const QString box = WaitForXWindow(display->Name(), QStringLiteral("Ravelda Prefijo"));
+            QVERIFY(!box.isEmpty());
+            QVERIFY(!Xdotool(display->Name(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}).isNull());
+            QTest::qWait(300);
+            QCOMPARE(calls(), 1);
+            QVERIFY(program.Key(QStringLiteral("Return")));
+        }
+
+        QVERIFY(program.WaitForEnd());
+        QString how;
+        QVERIFY2(program.EndedCleanly(how), qPrintable(how));
+        QCOMPARE(calls(), 1);
     }
 };
 

@@ -266,6 +266,36 @@ private slots:
         QVERIFY(w->AdvPanel1->isVisible());
     }
 
+    // The same after an F5 save that showed its error in a real dialog: closing the dialog
+    // gives the window back its activation, and that gives no control the focus.
+    void noControlHasTheFocusAfterAnF5SaveThatShowedAnError()
+    {
+        press(Qt::Key_F5);
+        changeBehindTheWindow();
+        TMessageDisplay::SetRecorder({});  // real dialogs from here on
+        QStringList dialogs;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                dialogs << box->windowTitle();
+                QTest::keyClick(box, Qt::Key_Return);  // OK, as the user presses it
+            }
+        });
+        closer.start(50);
+
+        press(Qt::Key_F5);
+
+        QCOMPARE(dialogs, QStringList{"Error"});
+        QVERIFY(w->AdvPanel1->isHidden());
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::qWait(200);  // whatever activation and focus events are still on their way
+        QVERIFY2(!QApplication::focusWidget() || QApplication::focusWidget() == w,
+                 QApplication::focusWidget()->metaObject()->className());
+        QCOMPARE(w->ActiveControl(), nullptr);
+        press(Qt::Key_F5);
+        QVERIFY(w->AdvPanel1->isVisible());
+    }
+
     // With the server list or a date's calendar open, the window still previews every
     // key: F5 rebuilds, F2 posts and Esc closes as from the control itself.
     void keysReachTheWindowWhileAListIsOpen_data()
@@ -404,6 +434,53 @@ private slots:
         QCOMPARE(shown(Kind::Message), QStringList{kNothingPosted});
         QCOMPARE(RunProgramLoop(5000), 0);
         QCOMPARE(databaseRows(), sorted(kStartDay + kOtherDays));
+    }
+
+    // F2 saves the table, then its posting run fails: the table is left open, and the rows
+    // it saved hold what the database made of them (the identifiers its trigger gave). The
+    // next F5 rebuilds over them, and the save after it replaces them.
+    void rowsSavedBeforeAFailedPostingAreRebuiltAndSaved_data()
+    {
+        QTest::addColumn<int>("saveKey");
+        QTest::newRow("saved with F5") << int(Qt::Key_F5);
+        QTest::newRow("saved with F2") << int(Qt::Key_F2);
+    }
+    void rowsSavedBeforeAFailedPostingAreRebuiltAndSaved()
+    {
+        QFETCH(int, saveKey);
+        TestDatabase failing(TestDatabase::SchemaOnly);
+        QVERIFY2(failing.IsValid(), qPrintable(failing.ErrorText()));
+        QVERIFY2(failing.Run(AdjustmentTable::ResetScript() + AdjustmentTable::RatesScript({"0", "5", "19"})
+                             + QStringLiteral("set term ^ ;\n"
+                                              "create or alter procedure CONTADO_PAVONEL_PREF (FECINI varchar(20), "
+                                              "FECFIN varchar(20), PREFIJO varchar(20)) returns (ASIENTO integer) as "
+                                              "begin exception E_FECHA_NO_VALIDA 'Periodo cerrado'; suspend; end^\n"
+                                              "set term ; ^")),
+                 qPrintable(failing.ErrorText()));
+        failing.Apply(*w->Orbelon);
+
+        press(Qt::Key_F5);
+        press(Qt::Key_F2);
+        QCOMPARE(shown(Kind::ErrorDisplay).size(), 1);
+        QVERIFY2(shown(Kind::ErrorDisplay).first().contains(QStringLiteral("Periodo cerrado")),
+                 qPrintable(shown(Kind::ErrorDisplay).first()));
+        QVERIFY(w->isVisible());
+        QVERIFY(w->AdvPanel1->isHidden());
+        QVERIFY(w->CAjuste->Active());
+        QCOMPARE(AdjustmentTable::Rows(failing), sorted(kOtherDays + builtRows({"0.0000", "5.0000", "19.0000"})));
+        const QString ofTheStartDate = QStringLiteral(" from AJUSTE_CIERRE where AJCI_FECINI = '2023-03-01'");
+        const int firstIds = failing.Scalar(QStringLiteral("select max(AJCI_ID)") + ofTheStartDate).toInt();
+
+        press(Qt::Key_F5);
+        QVERIFY(w->AdvPanel1->isVisible());
+        QCOMPARE(shownRows(), builtRows({"0.0000", "5.0000", "19.0000"}));
+        press(Qt::Key(saveKey));
+
+        QVERIFY2(shown(Kind::ErrorDialog).isEmpty(), qPrintable(shown(Kind::ErrorDialog).join('\n')));
+        QCOMPARE(AdjustmentTable::Rows(failing), sorted(kOtherDays + builtRows({"0.0000", "5.0000", "19.0000"})));
+        // Written anew: the rows of the first save are gone.
+        QCOMPARE(failing.Scalar(QStringLiteral("select min(AJCI_ID)") + ofTheStartDate).toInt(), firstIds + 1);
+        QCOMPARE(shown(Kind::ErrorDisplay).size(), saveKey == Qt::Key_F2 ? 2 : 1);
     }
 
     // Left open by a stopped F2, the table is rebuilt over the rows in memory for the

@@ -397,6 +397,90 @@ private slots:
         QCOMPARE(RunProgramLoop(5000), 0);
     }
 
+    // What the user did while the run blocked the window reaches the loop after the run:
+    // a second F2, a held F2's repeats, the second click of a double click. Once the run
+    // has closed the window none of it is handled: the procedure runs once, the closing
+    // handler once, and the program ends.
+    void inputQueuedDuringTheRunIsDropped_data()
+    {
+        QTest::addColumn<int>("keyDowns");
+        QTest::addColumn<bool>("autoRepeat");
+        QTest::newRow("F2 twice") << 2 << false;
+        QTest::newRow("F2 held: six key-downs, repeated") << 6 << true;
+        QTest::newRow("double click on the F2 button") << 0 << false;
+    }
+    void inputQueuedDuringTheRunIsDropped()
+    {
+        QFETCH(int, keyDowns);
+        QFETCH(bool, autoRepeat);
+        writePostingProcedure(QStringLiteral("ASIENTO integer"),
+                              QStringLiteral("begin ASIENTO = gen_id(LLAMADAS, 1); suspend; end"));
+        scratch->Apply(*form->Orbelon);
+        showActive();
+        form->SpeedButton3->setEnabled(true);  // as a connection step leaves it
+        form->Pref->setFocus();
+        int closes = 0;
+        const auto formClose = form->OnClose;
+        form->OnClose = [&](TObject* sender, TCloseAction& action) {
+            ++closes;
+            formClose(sender, action);
+        };
+        const int calls = sequence(QStringLiteral("LLAMADAS"));
+
+        // Queued as the system queues them, before the loop hands anything out.
+        QWidget* focused = QApplication::focusWidget();
+        for (int n = 0; n < keyDowns; ++n) {
+            const bool repeated = autoRepeat && n > 0;
+            QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier,
+                                                               QString(), repeated));
+            if (!autoRepeat || n == keyDowns - 1)
+                QCoreApplication::postEvent(focused, new QKeyEvent(QEvent::KeyRelease, Qt::Key_F2, Qt::NoModifier));
+        }
+        if (keyDowns == 0) {
+            const QPointF at = QRectF(form->SpeedButton3->rect()).center();
+            const QPointF global = form->SpeedButton3->mapToGlobal(at);
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                            QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(form->SpeedButton3,
+                                            new QMouseEvent(type, at, global, Qt::LeftButton,
+                                                            type == QEvent::MouseButtonRelease ? Qt::NoButton
+                                                                                               : Qt::LeftButton,
+                                                            Qt::NoModifier));
+        }
+
+        QCOMPARE(RunProgramLoop(5000), 0);
+
+        QCOMPARE(sequence(QStringLiteral("LLAMADAS")), calls + 1);
+        QCOMPARE(closes, 1);
+        QVERIFY2(messages->requests.isEmpty(), qPrintable(messages->texts(Kind::ErrorDisplay).join('\n')));
+        QVERIFY(form->isVisible());  // until program end
+    }
+
+    // A run that raised leaves the window open; a later F2, also one already queued behind
+    // the failing one, is a new run.
+    void keyQueuedBehindAFailedRunRunsAgain()
+    {
+        writePostingProcedure(QStringLiteral("ASIENTO integer"),
+                              QStringLiteral("begin ASIENTO = gen_id(LLAMADAS, 1); if (mod(ASIENTO, 2) = 1) then "
+                                             "exception E_FECHA_NO_VALIDA 'Una de cada dos'; suspend; end"));
+        scratch->Apply(*form->Orbelon);
+        showActive();
+        form->Pref->setFocus();
+        // The first of the two runs fails, the second goes through.
+        if (sequence(QStringLiteral("LLAMADAS")) % 2 == 1)
+            QVERIFY(scratch->Run(QStringLiteral("select gen_id(LLAMADAS, 1) from RDB$DATABASE;")));
+        const int calls = sequence(QStringLiteral("LLAMADAS"));
+        for (int n = 0; n < 3; ++n)
+            QCoreApplication::postEvent(QApplication::focusWidget(),
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier));
+
+        QCOMPARE(RunProgramLoop(5000), 0);
+
+        QCOMPARE(sequence(QStringLiteral("LLAMADAS")), calls + 2);
+        QCOMPARE(messages->texts(Kind::ErrorDisplay).size(), 1);
+        QVERIFY(messages->texts(Kind::ErrorDisplay).first().contains(QStringLiteral("Una de cada dos")));
+    }
+
     void closingDropsAnOpenPostingResult()
     {
         db->Apply(*form->Orbelon);

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -61,11 +62,17 @@ XDisplay::XDisplay()
 
 XDisplay::~XDisplay()
 {
+    Stop();
+}
+
+void XDisplay::Stop()
+{
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
+    pid_ = -1;
 }
 
 QString Xdotool(const QString& display, const QStringList& arguments, int timeoutMs)
@@ -83,6 +90,16 @@ QString Xdotool(const QString& display, const QStringList& arguments, int timeou
     }
     const QString out = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
     return out.isNull() ? QStringLiteral("") : out;
+}
+
+QString WaitForXWindow(const QString& display, const QString& title, int timeoutMs)
+{
+    const QString pattern = u'^' + QRegularExpression::escape(title) + u'$';
+    return Xdotool(display,
+                   {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--name"), pattern},
+                   timeoutMs)
+        .section(u'\n', 0, 0);
 }
 
 QString XWindowText(unsigned long window, const char* property)

@@ -22,6 +22,9 @@ public:
     QString Name() const { return name_; }
     QString Error() const { return error_; }
 
+    // Ends the server before the object goes, as when a session's display goes away.
+    void Stop();
+
 private:
     pid_t pid_ = -1;
     QString name_;
@@ -35,6 +38,10 @@ QString XWindowText(unsigned long window, const char* property);
 // Runs xdotool on display (":<n>"); its output, or a null text when it failed or did not
 // end within timeoutMs.
 QString Xdotool(const QString& display, const QStringList& arguments, int timeoutMs = 10000);
+
+// The first visible window of display whose title is exactly `title`, waiting up to
+// timeoutMs for it; an empty text when none came.
+QString WaitForXWindow(const QString& display, const QString& title, int timeoutMs = 15000);
 
 // A Qt Test main for tests that need an X display: starts one (XDisplay), makes it the
 // test program's display, then runs the tests with the tool's own TApplication.

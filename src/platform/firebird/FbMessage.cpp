@@ -1,5 +1,6 @@
 #include "platform/firebird/FbMessage.h"
 
+#include "platform/Decimal.h"
 #include "platform/EDatabaseError.h"
 #include "platform/TextEncoding.h"
 #include "platform/firebird/FbStatus.h"
@@ -29,59 +30,39 @@ QByteArray encodeText(const QString& text, unsigned charSet)
     return FbMessage::IsUtf8(charSet) ? text.toUtf8() : TextEncoding::toWindows1252(text);
 }
 
-qint64 pow10(int n)
-{
-    qint64 r = 1;
-    while (n-- > 0)
-        r *= 10;
-    return r;
-}
-
-// A count of 10^-from units as a count of 10^-to units, rounded half away from zero.
-qint64 rescale(qint64 value, int from, int to)
-{
-    if (to >= from)
-        return value * pow10(to - from);
-    const qint64 div = pow10(from - to);
-    const qint64 q = value / div;
-    const qint64 r = value % div;
-    if (2 * (r < 0 ? -r : r) >= div)
-        return q + (value < 0 ? -1 : 1);
-    return q;
-}
-
 [[noreturn]] void cannotConvert(const QVariant& value, const QString& what)
 {
     throw EDatabaseError(QStringLiteral("Cannot convert the value '%1' to %2")
                              .arg(value.toString(), what));
 }
 
-// A value as a count of 10^-scale units, given how def describes it.
+// A value as a count of 10^-scale units, given how def describes it. Throws when it is not
+// a number or its count does not fit in 64 bits.
 qint64 scaledInteger(const QVariant& value, const TFieldDef& def, int scale)
 {
     bool ok = true;
+    bool exact = true;
     qint64 count = 0;
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
-        const double d = std::round(value.toDouble() * double(pow10(scale)));
+        const double d = std::round(value.toDouble() * std::pow(10.0, scale));
         if (!std::isfinite(d) || std::fabs(d) > 9.2e18)
             cannotConvert(value, QStringLiteral("a number"));
         return qint64(d);
     }
     case QMetaType::QString:
-        count = std::llround(value.toString().toDouble(&ok) * double(pow10(scale)));
-        if (!ok)
+        // Text travels with the server's decimal point.
+        if (!Decimal::Parse(value.toString(), QLatin1Char('.'), scale, count, exact))
             cannotConvert(value, QStringLiteral("a number"));
         return count;
-    case QMetaType::Bool:
-        return rescale(value.toBool() ? 1 : 0, 0, scale);
     default:
         count = value.toLongLong(&ok);
-        if (!ok)
+        // A decimal value counts units of its own scale; any other integer (or a truth
+        // value, 1 or 0) whole units.
+        if (!ok || !Decimal::Rescale(count, def.DataType == TFieldType::ftFMTBcd ? def.Size : 0, scale, count, exact))
             cannotConvert(value, QStringLiteral("a number"));
-        // A decimal value counts units of its own scale; any other integer whole units.
-        return rescale(count, def.DataType == TFieldType::ftFMTBcd ? def.Size : 0, scale);
+        return count;
     }
 }
 
@@ -383,14 +364,14 @@ void FbMessage::Write(int i, const QVariant& value, const TFieldDef& def, const 
     }
     case SQL_FLOAT: {
         const float f = def.DataType == TFieldType::ftFMTBcd
-            ? float(double(value.toLongLong()) / double(pow10(def.Size))) : value.toFloat();
+            ? float(double(value.toLongLong()) / std::pow(10.0, def.Size)) : value.toFloat();
         std::memcpy(p, &f, sizeof f);
         break;
     }
     case SQL_DOUBLE:
     case SQL_D_FLOAT: {
         const double d = def.DataType == TFieldType::ftFMTBcd
-            ? double(value.toLongLong()) / double(pow10(def.Size)) : value.toDouble();
+            ? double(value.toLongLong()) / std::pow(10.0, def.Size) : value.toDouble();
         std::memcpy(p, &d, sizeof d);
         break;
     }
@@ -423,7 +404,7 @@ void FbMessage::Write(int i, const QVariant& value, const TFieldDef& def, const 
     case SQL_TEXT:
     case SQL_VARYING: {
         const QByteArray bytes = def.DataType == TFieldType::ftFMTBcd
-            ? QByteArray::number(double(value.toLongLong()) / double(pow10(def.Size)), 'f', def.Size)
+            ? QByteArray::number(double(value.toLongLong()) / std::pow(10.0, def.Size), 'f', def.Size)
             : encodeText(value.toString(), c.charSet);
         if (unsigned(bytes.size()) > c.length)
             throw EDatabaseError(QStringLiteral("Value too long for parameter %1").arg(i + 1));
