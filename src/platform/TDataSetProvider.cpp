@@ -140,7 +140,7 @@ TDataPacket TDataSetProvider::readRows(int count)
     packet.Rows.SetColumns(packet.FieldDefs);
     int read = 0;
     while ((count < 0 || read < count) && !DataSet->Eof()) {
-        packet.Rows.AppendRow(DataSet->Row());
+        DataSet->AppendRowTo(packet.Rows);
         DataSet->Next();
         ++read;
     }
