@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, prepares a demo ERP installation in the user's data
-# folder (no root needed for this part) and starts the tool against it.
+# Installs what is needed, builds the tool (and nothing else), prepares a demo ERP
+# installation in the user's data folder (no root needed for this part) and starts the
+# tool against it.
 #
 #   <demo>/instalacion/SERVIDORES.cfg       server list (Windows-1252, CR LF)
 #   <demo>/servidor/datos/001/orbelon.fdb   demo company "001" of the local server entry
@@ -13,7 +14,7 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUELMIRA_BUILD_DIR:-$here/build}"
 
-bash "$here/scripts/prepare.sh"
+bash "$here/scripts/prepare.sh" demo
 
 demo="${XDG_DATA_HOME:-$HOME/.local/share}/quelmirapv-demo"
 installation="$demo/instalacion"
@@ -61,7 +62,13 @@ echo "Demo installation: $demo"
 export XDG_CONFIG_DIRS="$demo/etc:${XDG_CONFIG_DIRS:-/etc/xdg}"
 # The embedded engine must use the lock folder the demo database was made with.
 export FIREBIRD_LOCK="${FIREBIRD_LOCK:-/tmp/firebird-$(id -u)}"
+# Outside a desktop session (a login over ssh, root on a fresh machine) there is no
+# runtime folder: the tool gets a private one of its own.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  export XDG_RUNTIME_DIR="${TMPDIR:-/tmp}/runtime-$(id -u)"
+  mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
 # The demo database reads day-first dates, as the tool writes them under a Spanish
-# (Colombia) regional setting.
-export LC_TIME="${QUELMIRA_DEMO_LC_TIME:-es_CO.UTF-8}"
-exec "$build/src/quelmirapv"
+# (Colombia) regional setting; a setting for every category (LC_ALL) would override it.
+# Handed to the tool alone, so that this shell never tries the locale itself.
+exec env -u LC_ALL LC_TIME="${QUELMIRA_DEMO_LC_TIME:-es_CO.UTF-8}" "$build/src/quelmirapv"

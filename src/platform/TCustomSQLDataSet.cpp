@@ -2,6 +2,7 @@
 
 #include "platform/EDatabaseError.h"
 #include "platform/TSQLConnection.h"
+#include "platform/TRowStore.h"
 #include "platform/TSQLConnectionPrivate.h"
 #include "platform/firebird/FbClient.h"
 
@@ -19,7 +20,11 @@ struct TCustomSQLDataSet::Private {
     std::unique_ptr<FbStatus> fetchStatus; // one for every fetch of the cursor
     FbMessage::BlobReader readBlob;
     QList<TFieldDef> defs;
+    // The current row as values, read from the message on demand; a result with blobs
+    // reads them at each fetch, so that a failing blob read fails the fetch.
     QVector<QVariant> row;
+    bool rowRead = false;
+    bool hasBlobs = false;
     bool active = false;
     bool eof = true;
 
@@ -75,12 +80,15 @@ void TCustomSQLDataSet::Private::Fetch()
     status.Clear();
     const int result = cursor->fetchNext(status.Get(), output.Buffer());
     if (result == IStatus::RESULT_OK) {
-        output.ReadRow(row, readBlob);
+        rowRead = hasBlobs;
+        if (hasBlobs)
+            output.ReadRow(row, readBlob);
         return;
     }
     if (result == IStatus::RESULT_NO_DATA) {
         eof = true;
         row.fill(QVariant());
+        rowRead = true;
         return;
     }
     // A failing fetch ends the statement as a failing open does: what it did before the
@@ -135,6 +143,9 @@ void TCustomSQLDataSet::Open()
         const int maxBlob = MaxBlobSize;
         d->readBlob = [c, transaction, maxBlob](const ISC_QUAD& id) { return c->ReadBlob(transaction, id, maxBlob); };
         d->row.resize(d->defs.size());
+        d->hasBlobs = std::any_of(d->defs.begin(), d->defs.end(), [](const TFieldDef& def) {
+            return def.DataType == TFieldType::ftBlob || def.DataType == TFieldType::ftMemo;
+        });
         d->fetchStatus = std::make_unique<FbStatus>(*c->client);
         d->eof = false;
         d->Fetch();
@@ -178,5 +189,19 @@ void TCustomSQLDataSet::Next()
 
 const QVector<QVariant>& TCustomSQLDataSet::Row() const
 {
+    if (d->active && !d->rowRead) {
+        d->output.ReadRow(d->row, d->readBlob);
+        d->rowRead = true;
+    }
     return d->row;
+}
+
+void TCustomSQLDataSet::AppendRowTo(TRowStore& rows) const
+{
+    if (!d->active || d->eof)
+        return;
+    if (d->rowRead)
+        rows.AppendRow(d->row);
+    else
+        d->output.AppendRowTo(rows, d->readBlob);
 }

@@ -9,6 +9,7 @@
 #include <QVector>
 #include <memory>
 
+class TRowStore;
 class TSQLConnection;
 
 // A forward-only result read from the server by one statement on a connection.
@@ -50,6 +51,9 @@ public:
     void Next();
     // The values of the current row, one per FieldDef (see TFieldDef.h for the types).
     const QVector<QVariant>& Row() const;
+    // Appends the values of the current row to rows, laid out for FieldDefs() (nothing at
+    // Eof): the values Row() gives, without passing through QVariant.
+    void AppendRowTo(TRowStore& rows) const;
 
     struct Private;
 

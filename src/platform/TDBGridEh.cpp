@@ -37,16 +37,13 @@ bool isNumeric(const TField* field)
 }
 
 // The rows shown by the grid's dataset, read through the dataset's cursor-free reader
-// (ShownValue), so that drawing never moves the current row.
+// (ShownValue), so that drawing never moves the current row. The number of lines follows
+// the dataset's notices: row by row as rows come and go, anew when the rows are replaced.
 class TDBGridEh::Model : public QAbstractTableModel {
 public:
     explicit Model(TDBGridEh* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        const TDataSet* dataSet = grid_->dataSet();
-        return parent.isValid() || !dataSet || !dataSet->Active() ? 0 : dataSet->RecordCount();
-    }
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : lines_; }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override
     {
         return parent.isValid() ? 0 : static_cast<int>(grid_->columns_.size());
@@ -85,7 +82,23 @@ public:
     void Reset()
     {
         beginResetModel();
+        const TDataSet* dataSet = grid_->dataSet();
+        lines_ = dataSet && dataSet->Active() ? dataSet->RecordCount() : 0;
+        indicatorLine_ = -1;
         endResetModel();
+    }
+    // `count` lines came in, or went, from line `first` on.
+    void LinesInserted(int first, int count)
+    {
+        beginInsertRows(QModelIndex(), first, first + count - 1);
+        lines_ += count;
+        endInsertRows();
+    }
+    void LinesRemoved(int first, int count)
+    {
+        beginRemoveRows(QModelIndex(), first, first + count - 1);
+        lines_ -= count;
+        endRemoveRows();
     }
     void LineChanged(int line)
     {
@@ -93,10 +106,21 @@ public:
             return;
         emit dataChanged(index(line, 0), index(line, columnCount() - 1));
     }
-    void IndicatorChanged() { emit headerDataChanged(Qt::Vertical, 0, std::max(0, rowCount() - 1)); }
+    // The indicator moved or changed its mark: the line that had it and the one that has it
+    // are drawn again.
+    void IndicatorChanged()
+    {
+        const int line = grid_->dataLine();
+        for (const int changed : {indicatorLine_, line})
+            if (changed >= 0 && changed < lines_)
+                emit headerDataChanged(Qt::Vertical, changed, changed);
+        indicatorLine_ = line;
+    }
 
 private:
     TDBGridEh* grid_;
+    int lines_ = 0;
+    int indicatorLine_ = -1;  // the line whose indicator was last announced
 };
 
 // Cell editors: a frameless line edit over the cell. Its text is written to the field only
@@ -218,6 +242,8 @@ void TDBGridEh::SetDataSource(TDataSource* source)
     if (source_) {
         source_->AddDataLink(this);
         connect(source_, &TDataSource::DataSetChanged, this, &TDBGridEh::dataSetChanged);
+        connect(source_, &TDataSource::RowsInserted, this, [this](int first, int count) { rowsChanged(true, first, count); });
+        connect(source_, &TDataSource::RowsRemoved, this, [this](int first, int count) { rowsChanged(false, first, count); });
         connect(source_, &TDataSource::StateChanged, this, &TDBGridEh::stateChanged);
         connect(source_, &TDataSource::Scrolled, this, &TDBGridEh::followDataSet);
         connect(source_, &TDataSource::RecordChanged, this, &TDBGridEh::recordChanged);
@@ -272,16 +298,36 @@ void TDBGridEh::followDataSet()
     } else {
         const QModelIndex cell = model_->index(line, std::clamp(column_, 0, static_cast<int>(columns_.size()) - 1));
         selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
-        scrollTo(cell);
+        // Scrolling lays the lines out at once: a hidden grid does it when it is shown.
+        if (isVisible())
+            scrollTo(cell);
     }
     following_ = false;
     model_->IndicatorChanged();
+}
+
+void TDBGridEh::showEvent(QShowEvent* event)
+{
+    QTableView::showEvent(event);
+    if (currentIndex().isValid())
+        scrollTo(currentIndex());
 }
 
 void TDBGridEh::dataSetChanged()
 {
     following_ = true;
     model_->Reset();
+    following_ = false;
+    followDataSet();
+}
+
+void TDBGridEh::rowsChanged(bool inserted, int first, int count)
+{
+    following_ = true;
+    if (inserted)
+        model_->LinesInserted(first - 1, count);
+    else
+        model_->LinesRemoved(first - 1, count);
     following_ = false;
     followDataSet();
 }

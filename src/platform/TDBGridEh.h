@@ -72,6 +72,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool focusNextPrevChild(bool next) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class Model;
@@ -95,6 +96,8 @@ private:
     // Makes the current cell that of the dataset's current row, keeping the column.
     void followDataSet();
     void dataSetChanged();
+    // Rows came into or left the dataset's rows shown (positions from 1).
+    void rowsChanged(bool inserted, int first, int count);
     void stateChanged();
     void recordChanged(TField* field);
     void focusMoved(QWidget* old, QWidget* now);

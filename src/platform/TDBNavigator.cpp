@@ -91,6 +91,8 @@ void TDBNavigator::SetDataSource(TDataSource* source)
         connect(source_, &TDataSource::StateChanged, this, &TDBNavigator::updateButtons);
         connect(source_, &TDataSource::Scrolled, this, &TDBNavigator::updateButtons);
         connect(source_, &TDataSource::DataSetChanged, this, &TDBNavigator::updateButtons);
+        connect(source_, &TDataSource::RowsInserted, this, &TDBNavigator::updateButtons);
+        connect(source_, &TDataSource::RowsRemoved, this, &TDBNavigator::updateButtons);
         connect(source_, &TDataSource::RecordChanged, this, &TDBNavigator::updateButtons);
     }
     updateButtons();

@@ -18,6 +18,7 @@
 #include "platform/TTimeField.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -93,15 +94,15 @@ void TDataSet::Open()
         TDataPacket packet = OpenData();
         columns_ = packet.FieldDefs;
         bindFields();
-        state_ = dsBrowse;
+        filterTest_ = FilterTest();
+        if (filtered_ && !filter_.trimmed().isEmpty())
+            filterTest_ = compileFilter(filter_);
         read_.SetColumns(columns_);
         AppendRows(std::move(packet.Rows));
-        filterTest_ = FilterTest();
-        if (filtered_ && !filter_.trimmed().isEmpty()) {
-            filterTest_ = compileFilter(filter_);
+        if (filterTest_.column >= 0)
             FetchAllRows();
-        }
         cur_ = nextShown(0);
+        state_ = dsBrowse;
     } catch (...) {
         dropRows();
         state_ = dsInactive;
@@ -155,14 +156,15 @@ void TDataSet::bindFields()
 
 void TDataSet::dropRows()
 {
-    std::vector<TRecord>().swap(records_);
+    records_.Clear();
     read_ = TRowStore();
     std::vector<QVector<QVariant>>().swap(changed_);
     buffer_.clear();
+    std::vector<int>().swap(shown_);
+    std::vector<int>().swap(pending_);
     cur_ = -1;
     bof_ = eof_ = true;
     modified_ = false;
-    shownValid_ = false;
     filterTest_ = FilterTest();
     columns_.clear();
     for (const auto& own : ownFields_) {
@@ -264,6 +266,19 @@ void TDataSet::notify(Notice notice, TField* field)
     }
 }
 
+void TDataSet::notifyRows(bool inserted, int position, int count)
+{
+    if (count <= 0 || state_ == dsInactive)
+        return;
+    const QList<TDataSource*> sources = sources_;
+    for (TDataSource* source : sources) {
+        if (inserted)
+            emit source->RowsInserted(position + 1, count);
+        else
+            emit source->RowsRemoved(position + 1, count);
+    }
+}
+
 // --- Filter ---------------------------------------------------------------------------
 
 TDataSet::FilterTest TDataSet::compileFilter(const QString& text) const
@@ -319,10 +334,15 @@ void TDataSet::applyFilter(const QString& text, bool filtered)
     filter_ = text;
     filtered_ = filtered;
     filterTest_ = test;
-    if (test.column >= 0)
-        FetchAllRows();
-    shownValid_ = false;
-    cur_ = nextShown(0);
+    {
+        // The rows shown are replaced as a whole below: the rows fetched on the way are not
+        // announced one by one.
+        const QScopedValueRollback<bool> quiet(replacingRows_, true);
+        if (test.column >= 0)
+            FetchAllRows();
+        rebuildShown();
+        cur_ = nextShown(0);
+    }
     bof_ = true;
     eof_ = cur_ < 0;
     notify(Notice::Rows);
@@ -330,10 +350,8 @@ void TDataSet::applyFilter(const QString& text, bool filtered)
 
 // --- Cursor ---------------------------------------------------------------------------
 
-bool TDataSet::isShown(int index) const
+bool TDataSet::matchesFilter(int index) const
 {
-    if (state_ == dsInsert && index == cur_)
-        return true;
     const TRecord& record = records_[static_cast<size_t>(index)];
     if (record.Status == usDeleted)
         return false;
@@ -345,14 +363,54 @@ bool TDataSet::isShown(int index) const
     return value.typeId() == QMetaType::QDate && *static_cast<const QDate*>(value.constData()) == filterTest_.date;
 }
 
+void TDataSet::rebuildShown()
+{
+    shown_.clear();
+    const int count = static_cast<int>(records_.Size());
+    for (int i = 0; i < count; ++i)
+        if ((state_ == dsInsert && i == cur_) || matchesFilter(i))
+            shown_.push_back(i);
+}
+
+int TDataSet::shownPosition(int index) const
+{
+    const auto at = std::lower_bound(shown_.begin(), shown_.end(), index);
+    return at != shown_.end() && *at == index ? static_cast<int>(at - shown_.begin()) : -1;
+}
+
+void TDataSet::insertRecord(int index, const TRecord& record)
+{
+    records_.Insert(static_cast<size_t>(index), record);
+    for (std::vector<int>* indexes : {&shown_, &pending_})
+        for (auto at = std::lower_bound(indexes->begin(), indexes->end(), index); at != indexes->end(); ++at)
+            ++*at;
+}
+
+void TDataSet::eraseRecord(int index)
+{
+    records_.Erase(static_cast<size_t>(index));
+    const auto at = std::lower_bound(pending_.begin(), pending_.end(), index);
+    if (at != pending_.end() && *at == index)
+        pending_.erase(at);
+    for (std::vector<int>* indexes : {&shown_, &pending_})
+        for (auto at = std::upper_bound(indexes->begin(), indexes->end(), index); at != indexes->end(); ++at)
+            --*at;
+}
+
+void TDataSet::addPending(int index)
+{
+    const auto at = std::lower_bound(pending_.begin(), pending_.end(), index);
+    if (at == pending_.end() || *at != index)
+        pending_.insert(at, index);
+}
+
 int TDataSet::nextShown(int from)
 {
     for (;;) {
-        const int count = static_cast<int>(records_.size());
-        for (int i = from; i < count; ++i)
-            if (isShown(i))
-                return i;
-        from = count;
+        const auto at = std::lower_bound(shown_.begin(), shown_.end(), from);
+        if (at != shown_.end())
+            return *at;
+        from = static_cast<int>(records_.Size());
         if (!FetchNextPacket())
             return -1;
     }
@@ -360,25 +418,19 @@ int TDataSet::nextShown(int from)
 
 int TDataSet::prevShown(int from) const
 {
-    for (int i = std::min(from, static_cast<int>(records_.size()) - 1); i >= 0; --i)
-        if (isShown(i))
-            return i;
-    return -1;
+    const auto at = std::upper_bound(shown_.begin(), shown_.end(), from);
+    return at == shown_.begin() ? -1 : *(at - 1);
 }
 
-// After the current row left the rows shown: the first shown row from `preferred` on
-// among those held, else the last one before it.
-void TDataSet::settleCursor(int preferred)
+int TDataSet::leaveShown(int position)
 {
-    shownValid_ = false;
-    cur_ = -1;
-    const int count = static_cast<int>(records_.size());
-    for (int i = std::max(preferred, 0); i < count && cur_ < 0; ++i)
-        if (isShown(i))
-            cur_ = i;
-    if (cur_ < 0)
-        cur_ = prevShown(preferred - 1);
+    shown_.erase(shown_.begin() + position);
+    if (position < static_cast<int>(shown_.size()))
+        cur_ = shown_[static_cast<size_t>(position)];
+    else
+        cur_ = position > 0 ? shown_[static_cast<size_t>(position - 1)] : -1;
     bof_ = eof_ = cur_ < 0;
+    return position;
 }
 
 void TDataSet::checkActive() const
@@ -432,7 +484,7 @@ void TDataSet::Last()
 {
     CheckBrowseMode();
     FetchAllRows();
-    cur_ = prevShown(static_cast<int>(records_.size()) - 1);
+    cur_ = prevShown(static_cast<int>(records_.Size()) - 1);
     eof_ = true;
     bof_ = cur_ < 0;
     notify(Notice::Scroll);
@@ -445,40 +497,24 @@ bool TDataSet::IsEmpty() const
     return state_ != dsInsert && cur_ < 0;
 }
 
-const std::vector<int>& TDataSet::shownRows() const
-{
-    if (!shownValid_) {
-        shown_.clear();
-        const int count = static_cast<int>(records_.size());
-        for (int i = 0; i < count; ++i)
-            if (isShown(i))
-                shown_.push_back(i);
-        shownValid_ = true;
-    }
-    return shown_;
-}
-
 int TDataSet::RecordCount() const
 {
-    return Active() ? static_cast<int>(shownRows().size()) : 0;
+    return Active() ? static_cast<int>(shown_.size()) : 0;
 }
 
 int TDataSet::RecNo() const
 {
     if (!Active() || cur_ < 0)
         return 0;
-    const std::vector<int>& shown = shownRows();
-    const auto at = std::lower_bound(shown.begin(), shown.end(), cur_);
-    return at != shown.end() && *at == cur_ ? static_cast<int>(at - shown.begin()) + 1 : 0;
+    return shownPosition(cur_) + 1;
 }
 
 void TDataSet::SetRecNo(int recNo)
 {
     CheckBrowseMode();
-    const std::vector<int>& shown = shownRows();
-    if (recNo < 1 || recNo > static_cast<int>(shown.size()))
+    if (recNo < 1 || recNo > static_cast<int>(shown_.size()))
         return;
-    cur_ = shown[static_cast<size_t>(recNo - 1)];
+    cur_ = shown_[static_cast<size_t>(recNo - 1)];
     bof_ = eof_ = false;
     notify(Notice::Scroll);
 }
@@ -488,9 +524,8 @@ bool TDataSet::Locate(const QString& keyField, const QVariant& keyValue)
     CheckBrowseMode();
     const TField* field = FieldByName(keyField);
     FetchAllRows();
-    const int count = static_cast<int>(records_.size());
-    for (int i = 0; i < count; ++i) {
-        if (isShown(i) && field->Matches(valueAt(i, field->column_), keyValue)) {
+    for (const int i : shown_) {
+        if (field->Matches(valueAt(i, field->column_), keyValue)) {
             cur_ = i;
             bof_ = eof_ = false;
             notify(Notice::Scroll);
@@ -504,10 +539,9 @@ QVariant TDataSet::ShownValue(int recNo, const TField* field) const
 {
     if (!Active() || !field || field->dataSet_ != this || field->column_ < 0)
         return QVariant();
-    const std::vector<int>& shown = shownRows();
-    if (recNo < 1 || recNo > static_cast<int>(shown.size()))
+    if (recNo < 1 || recNo > static_cast<int>(shown_.size()))
         return QVariant();
-    const int index = shown[static_cast<size_t>(recNo - 1)];
+    const int index = shown_[static_cast<size_t>(recNo - 1)];
     if (index == cur_ && (state_ == dsEdit || state_ == dsInsert))
         return buffer_.at(field->column_);
     return valueAt(index, field->column_);
@@ -559,7 +593,7 @@ void TDataSet::Insert()
 {
     CheckBrowseMode();
     checkCanModify();
-    beginInsert(cur_ >= 0 ? cur_ : static_cast<int>(records_.size()));
+    beginInsert(cur_ >= 0 ? cur_ : static_cast<int>(records_.Size()));
 }
 
 void TDataSet::Append()
@@ -567,22 +601,25 @@ void TDataSet::Append()
     CheckBrowseMode();
     checkCanModify();
     FetchAllRows();
-    beginInsert(static_cast<int>(records_.size()));
+    beginInsert(static_cast<int>(records_.Size()));
 }
 
 void TDataSet::beginInsert(int position)
 {
     TRecord record;
     record.Status = usInserted;
-    records_.insert(records_.begin() + position, std::move(record));
+    insertRecord(position, record);
+    // The new row is shown where it was begun, whatever the filter says.
+    const auto at = std::lower_bound(shown_.begin(), shown_.end(), position);
+    const int line = static_cast<int>(at - shown_.begin());
+    shown_.insert(at, position);
     cur_ = position;
     buffer_ = QVector<QVariant>(columns_.size());
     modified_ = false;
     state_ = dsInsert;
     bof_ = eof_ = false;
-    shownValid_ = false;
     notify(Notice::State);
-    notify(Notice::Rows);
+    notifyRows(true, line, 1);
 }
 
 void TDataSet::Edit()
@@ -613,9 +650,11 @@ void TDataSet::writeRow()
     TRecord& record = records_[static_cast<size_t>(cur_)];
     if (state_ == dsInsert) {
         record.ChangeSeq = ++changeSeq_;
+        addPending(cur_);
     } else if (record.Status == usUnmodified) {
         record.Status = usModified;
         record.ChangeSeq = ++changeSeq_;
+        addPending(cur_);
     }
     if (record.Current >= 0) {
         changed_[static_cast<size_t>(record.Current)] = buffer_;
@@ -637,23 +676,26 @@ void TDataSet::Post()
     state_ = dsBrowse;
     buffer_.clear();
     modified_ = false;
-    shownValid_ = false;
-    if (!isShown(cur_))
-        settleCursor(cur_ + 1);
+    // A stored row that no longer matches the filter leaves the rows shown.
+    const int left = matchesFilter(cur_) ? -1 : leaveShown(shownPosition(cur_));
     notify(Notice::State);
-    notify(Notice::Rows);
+    if (left >= 0)
+        notifyRows(false, left, 1);
+    else
+        notify(Notice::Record);
 }
 
 void TDataSet::Cancel()
 {
     if (state_ == dsInsert) {
-        records_.erase(records_.begin() + cur_);
+        const int line = shownPosition(cur_);
+        eraseRecord(cur_);
         state_ = dsBrowse;
         buffer_.clear();
         modified_ = false;
-        settleCursor(cur_);
+        leaveShown(line);
         notify(Notice::State);
-        notify(Notice::Rows);
+        notifyRows(false, line, 1);
     } else if (state_ == dsEdit) {
         state_ = dsBrowse;
         buffer_.clear();
@@ -667,11 +709,13 @@ void TDataSet::deleteRow()
 {
     TRecord& record = records_[static_cast<size_t>(cur_)];
     if (record.Status == usInserted) {
-        records_.erase(records_.begin() + cur_);
+        eraseRecord(cur_);
         return;
     }
-    if (record.Status == usUnmodified)
+    if (record.Status == usUnmodified) {
         record.ChangeSeq = ++changeSeq_;
+        addPending(cur_);
+    }
     record.Status = usDeleted;
 }
 
@@ -685,25 +729,29 @@ void TDataSet::Delete()
     if (cur_ < 0)
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     checkCanModify();
-    const bool erases = records_[static_cast<size_t>(cur_)].Status == usInserted;
+    const int line = shownPosition(cur_);
     guarded(OnDeleteError, [this] { deleteRow(); });
     const bool wasEditing = state_ == dsEdit;
     state_ = dsBrowse;
     buffer_.clear();
     modified_ = false;
-    settleCursor(erases ? cur_ : cur_ + 1);
+    leaveShown(line);
     if (wasEditing)
         notify(Notice::State);
-    notify(Notice::Rows);
+    notifyRows(false, line, 1);
+}
+
+template <typename Visit>
+void TDataSet::forEachChanged(Visit visit) const
+{
+    for (const int i : pending_)
+        visit(static_cast<size_t>(i));
 }
 
 int TDataSet::ChangeCount() const
 {
     int count = 0;
-    const int size = static_cast<int>(records_.size());
-    for (int i = 0; i < size; ++i)
-        if (records_[static_cast<size_t>(i)].Status != usUnmodified && !(state_ == dsInsert && i == cur_))
-            ++count;
+    forEachChanged([&count](size_t) { ++count; });
     return count;
 }
 
@@ -716,23 +764,22 @@ void TDataSet::AppendRows(TRowStore&& rows)
     if (count == 0)
         return;
     read_.Append(std::move(rows));
-    if (records_.capacity() < records_.size() + static_cast<size_t>(count))
-        records_.reserve(std::max(records_.size() + static_cast<size_t>(count), records_.capacity() * 2));
+    const int shownBefore = static_cast<int>(shown_.size());
     for (int row = first; row < first + count; ++row) {
-        records_.emplace_back();
-        records_.back().Row = row;
+        TRecord record;
+        record.Row = row;
+        records_.Append(record);
+        if (filterTest_.column < 0 || read_.DateEquals(row, filterTest_.column, filterTest_.date))
+            shown_.push_back(static_cast<int>(records_.Size()) - 1);
     }
-    shownValid_ = false;
-    if (state_ != dsInactive && !sources_.isEmpty())
-        notify(Notice::Rows);
+    if (!replacingRows_)
+        notifyRows(true, shownBefore, static_cast<int>(shown_.size()) - shownBefore);
 }
 
 TDeltaPacket TDataSet::PendingChanges(std::vector<size_t>& records) const
 {
     records.clear();
-    for (size_t i = 0; i < records_.size(); ++i)
-        if (records_[i].Status != usUnmodified && !(state_ == dsInsert && static_cast<int>(i) == cur_))
-            records.push_back(i);
+    forEachChanged([&records](size_t i) { records.push_back(i); });
     std::sort(records.begin(), records.end(),
               [this](size_t a, size_t b) { return records_[a].ChangeSeq < records_[b].ChangeSeq; });
     TDeltaPacket delta;
@@ -753,13 +800,14 @@ TDeltaPacket TDataSet::PendingChanges(std::vector<size_t>& records) const
 void TDataSet::SettleChanges(const std::vector<size_t>& records, const std::vector<bool>& written,
                              const std::vector<QVector<QVariant>>& stored)
 {
-    std::vector<bool> remove(records_.size(), false);
+    std::vector<size_t> gone;     // deletions written: they leave the rows held
+    std::vector<size_t> settled;  // other changes written
     for (size_t k = 0; k < records.size(); ++k) {
         if (!written[k])
             continue;
         TRecord& record = records_[records[k]];
         if (record.Status == usDeleted) {
-            remove[records[k]] = true;
+            gone.push_back(records[k]);
             continue;
         }
         // The values the database holds are now those read.
@@ -771,24 +819,54 @@ void TDataSet::SettleChanges(const std::vector<size_t>& records, const std::vect
         record.Current = -1;
         record.Status = usUnmodified;
         record.ChangeSeq = 0;
+        settled.push_back(records[k]);
     }
-    int kept = 0;
-    int current = -1;
-    const int count = static_cast<int>(records_.size());
-    for (int i = 0; i < count; ++i) {
-        if (remove[static_cast<size_t>(i)])
-            continue;
-        if (i == cur_)
-            current = kept;
-        records_[static_cast<size_t>(kept++)] = records_[static_cast<size_t>(i)];
+
+    // What was written is no longer pending.
+    std::vector<int> still;
+    std::vector<size_t> done(gone);
+    done.insert(done.end(), settled.begin(), settled.end());
+    std::sort(done.begin(), done.end());
+    for (const int index : pending_)
+        if (!std::binary_search(done.begin(), done.end(), static_cast<size_t>(index)))
+            still.push_back(index);
+    pending_.swap(still);
+
+    // The records after the first one gone move up over those gone, and so do the indexes
+    // that name them; a deleted row is never shown, nor current.
+    std::sort(gone.begin(), gone.end());
+    const auto goneBefore = [&gone](size_t index) {
+        return std::lower_bound(gone.begin(), gone.end(), index) - gone.begin();
+    };
+    if (!gone.empty()) {
+        size_t kept = gone.front();
+        size_t next = 0;
+        for (size_t i = gone.front(); i < records_.Size(); ++i) {
+            if (next < gone.size() && gone[next] == i)
+                ++next;
+            else
+                records_[kept++] = records_[i];
+        }
+        records_.Truncate(kept);
+        for (std::vector<int>* indexes : {&shown_, &pending_})
+            for (int& index : *indexes)
+                index -= static_cast<int>(goneBefore(static_cast<size_t>(index)));
+        if (cur_ >= 0)
+            cur_ -= static_cast<int>(goneBefore(static_cast<size_t>(cur_)));
     }
-    records_.resize(static_cast<size_t>(kept));
-    shownValid_ = false;
-    if (cur_ >= 0 && current < 0)
-        settleCursor(0);
-    else if (current >= 0 && !isShown(current))
-        settleCursor(current);  // the database changed the row out of the filter
-    else
-        cur_ = current;
+    // A row settled with values the filter hides leaves the rows shown.
+    for (size_t index : settled) {
+        const int at = static_cast<int>(index - static_cast<size_t>(goneBefore(index)));
+        const int position = shownPosition(at);
+        if (position >= 0 && !matchesFilter(at))
+            shown_.erase(shown_.begin() + position);
+    }
+    // The database changed the current row out of the filter: the next row shown becomes
+    // current, or the last one when none follows.
+    if (cur_ >= 0 && shownPosition(cur_) < 0) {
+        const auto next = std::lower_bound(shown_.begin(), shown_.end(), cur_);
+        cur_ = next != shown_.end() ? *next : shown_.empty() ? -1 : shown_.back();
+        bof_ = eof_ = cur_ < 0;
+    }
     notify(Notice::Rows);
 }

@@ -5,7 +5,7 @@
 #include "platform/TDataSetErrorEvent.h"
 #include "platform/TDataSetState.h"
 #include "platform/TDeltaPacket.h"
-#include "platform/TRecord.h"
+#include "platform/TRecords.h"
 #include "platform/TRowStore.h"
 
 #include <QDate>
@@ -194,21 +194,44 @@ private:
     void dropRows();
     FilterTest compileFilter(const QString& text) const;
     void applyFilter(const QString& text, bool filtered);
-    bool isShown(int index) const;
+    // Whether the record at index is a row the filter lets through (not deleted).
+    bool matchesFilter(int index) const;
+    // The rows shown made anew from every record held.
+    void rebuildShown();
+    // Position of the record at index among the rows shown, -1 when it is not shown.
+    int shownPosition(int index) const;
+    // A record put in at index, or the record at index taken out; the rows shown and those
+    // with a pending change follow.
+    void insertRecord(int index, const TRecord& record);
+    void eraseRecord(int index);
+    // The record at index has a pending change from now on.
+    void addPending(int index);
+    // The first shown record from index `from` on, fetching further rows from the source
+    // while none is held; -1 when there is none.
     int nextShown(int from);
+    // The last shown record at or before index `from`; -1 when there is none.
     int prevShown(int from) const;
-    void settleCursor(int preferred);
+    // The current row leaves the rows shown from `position`: the row shown after it (else
+    // the one before it) becomes current. Returns position.
+    int leaveShown(int position);
     void beginInsert(int position);
     void checkRequiredFields() const;
     void writeRow();
     void deleteRow();
     QVariant valueAt(int index, int column) const;
     QVector<QVariant> valuesAt(int index) const;
-    const std::vector<int>& shownRows() const;
     template <typename Step> void guarded(const TDataSetErrorEvent& event, Step step);
+    // Calls visit with the index of each record with a pending change (the row being
+    // inserted has none until it is stored), in order.
+    template <typename Visit> void forEachChanged(Visit visit) const;
 
+    // What the data sources hear: the state, a field of the current row (nullptr: the
+    // whole row), a move of the cursor, the rows shown replaced as a whole.
     enum class Notice { State, Record, Scroll, Rows };
     void notify(Notice notice, TField* field = nullptr);
+    // `count` rows came into (inserted) or left the rows shown at 0-based position
+    // `position`; nothing while the dataset is closed or opening.
+    void notifyRows(bool inserted, int position, int count);
 
     TDataSetState state_ = dsInactive;
     QList<TField*> fields_;
@@ -217,7 +240,7 @@ private:
     QList<TFieldDef> columns_;
     TRowStore read_;                           // the rows as read
     std::vector<QVector<QVariant>> changed_;   // values of rows changed in memory
-    std::vector<TRecord> records_;             // every row held, in order
+    TRecords records_;                         // every row held, in order
     QVector<QVariant> buffer_;  // the row being edited or inserted
     int cur_ = -1;              // index in records_ of the current row, -1 on none
     bool bof_ = true;
@@ -227,6 +250,10 @@ private:
     QString filter_;
     bool filtered_ = false;
     FilterTest filterTest_;     // in force while open and filtering
-    mutable std::vector<int> shown_;
-    mutable bool shownValid_ = false;
+    // Indexes in records_ of the rows shown, in order; kept up to date by every change, so
+    // that what a change costs does not grow with the rows hidden by the filter.
+    std::vector<int> shown_;
+    // Indexes in records_ of the rows with a pending change, in order.
+    std::vector<int> pending_;
+    bool replacingRows_ = false;  // rows fetched now are announced with the whole
 };

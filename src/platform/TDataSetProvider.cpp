@@ -7,6 +7,7 @@
 #include "platform/TSQLQuery.h"
 #include "platform/TSQLTable.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -57,85 +58,108 @@ struct Statement {
     QVector<TFieldDef> types;
 };
 
-// " where A = ? and B is null ...": every column but blobs, by its old value.
-void appendWhere(Statement& statement, const TDeltaPacket& delta, const TDeltaPacket::Row& row)
-{
-    QStringList terms;
-    for (int c = 0; c < delta.FieldDefs.size(); ++c) {
-        const TFieldDef& def = delta.FieldDefs.at(c);
-        if (isBlob(def))
-            continue;
-        const QVariant& old = row.OldValues.at(c);
-        if (!old.isValid()) {
-            terms << quotedIdentifier(def.Name) + QStringLiteral(" is null");
-        } else {
-            terms << quotedIdentifier(def.Name) + QStringLiteral(" = ?");
-            statement.params << old;
-            statement.types << def;
-        }
-    }
-    if (terms.isEmpty())
-        throw EDatabaseError(QStringLiteral("Unable to find record. No key specified"));
-    statement.sql += QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
-}
+// What a change names, column by column, in the order its parameters go: first what it
+// sets (an insert's values, an update's changed columns), then what finds its row (every
+// column but blobs, by its old value). `shape` is all the statement's text depends on:
+// the kind, then one letter a column for the part that sets ('s' set, '-' not), then one
+// a column for the part that finds ('=' by value, 'n' as null, '-' not at all).
+struct Named {
+    QByteArray shape;
+    QVector<QVariant> params;
+    QVector<TFieldDef> types;
+};
 
 // " returning A, B, ...": every column, so that the row is known as the database made it.
-QString returningAll(const TDeltaPacket& delta)
+QString returningAll(const QList<TFieldDef>& defs)
 {
     QStringList names;
-    for (const TFieldDef& def : delta.FieldDefs)
+    for (const TFieldDef& def : defs)
         names << quotedIdentifier(def.Name);
     return QStringLiteral(" returning ") + names.join(QStringLiteral(", "));
 }
 
-// The statement for one change; an empty text when a modification changed nothing.
-Statement statementFor(const QString& table, const TDeltaPacket& delta, const TDeltaPacket::Row& row)
+Named namedBy(const TDeltaPacket& delta, const TDeltaPacket::Row& row)
 {
-    Statement statement;
+    Named named;
     const int columns = delta.FieldDefs.size();
-    switch (row.UpdateKind) {
-    case ukInsert: {
-        QStringList names;
-        for (int c = 0; c < columns; ++c) {
-            if (!row.NewValues.at(c).isValid())
-                continue;
-            names << quotedIdentifier(delta.FieldDefs.at(c).Name);
-            statement.params << row.NewValues.at(c);
-            statement.types << delta.FieldDefs.at(c);
-        }
-        if (names.isEmpty())
-            statement.sql = QStringLiteral("insert into %1 default values").arg(table);
-        else
-            statement.sql = QStringLiteral("insert into %1 (%2) values (%3)")
-                                .arg(table, names.join(QStringLiteral(", ")),
-                                     QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-        statement.sql += returningAll(delta);
-        break;
-    }
-    case ukModify: {
-        QStringList sets;
-        for (int c = 0; c < columns; ++c) {
+    named.shape.reserve(1 + 2 * columns);
+    named.shape.append(row.UpdateKind == ukInsert ? 'i' : row.UpdateKind == ukModify ? 'u' : 'd');
+    const auto name = [&](char letter, const QVariant& value, const TFieldDef& def) {
+        named.shape.append(letter);
+        named.params << value;
+        named.types << def;
+    };
+    for (int c = 0; c < columns; ++c) {
+        bool sets = false;
+        if (row.UpdateKind == ukInsert) {
+            sets = row.NewValues.at(c).isValid();
+        } else if (row.UpdateKind == ukModify) {
             const QVariant& value = row.NewValues.at(c);
             const QVariant& old = row.OldValues.at(c);
-            if (value.isValid() == old.isValid() && (!value.isValid() || value == old))
-                continue;
-            sets << quotedIdentifier(delta.FieldDefs.at(c).Name) + QStringLiteral(" = ?");
-            statement.params << value;
-            statement.types << delta.FieldDefs.at(c);
+            sets = !(value.isValid() == old.isValid() && (!value.isValid() || value == old));
         }
+        if (sets)
+            name('s', row.NewValues.at(c), delta.FieldDefs.at(c));
+        else
+            named.shape.append('-');
+    }
+    for (int c = 0; c < columns; ++c) {
+        const TFieldDef& def = delta.FieldDefs.at(c);
+        if (row.UpdateKind == ukInsert || isBlob(def))
+            named.shape.append('-');
+        else if (!row.OldValues.at(c).isValid())
+            named.shape.append('n');
+        else
+            name('=', row.OldValues.at(c), def);
+    }
+    return named;
+}
+
+// The text of the statements of one shape (see Named).
+QString textFor(const QString& table, const QList<TFieldDef>& defs, const QByteArray& shape)
+{
+    const int columns = defs.size();
+    QStringList sets;
+    QStringList terms;
+    for (int c = 0; c < columns; ++c) {
+        if (shape.at(1 + c) == 's')
+            sets << quotedIdentifier(defs.at(c).Name);
+        const char find = shape.at(1 + columns + c);
+        if (find != '-')
+            terms << quotedIdentifier(defs.at(c).Name) + (find == 'n' ? QStringLiteral(" is null") : QStringLiteral(" = ?"));
+    }
+    const QString where = QStringLiteral(" where ") + terms.join(QStringLiteral(" and "));
+    switch (shape.at(0)) {
+    case 'i':
         if (sets.isEmpty())
-            return Statement();
-        statement.sql = QStringLiteral("update %1 set %2").arg(table, sets.join(QStringLiteral(", ")));
-        appendWhere(statement, delta, row);
-        statement.sql += returningAll(delta);
-        break;
+            return QStringLiteral("insert into %1 default values").arg(table) + returningAll(defs);
+        return QStringLiteral("insert into %1 (%2) values (%3)")
+                   .arg(table, sets.join(QStringLiteral(", ")),
+                        QStringList(sets.size(), QStringLiteral("?")).join(QStringLiteral(", ")))
+            + returningAll(defs);
+    case 'u':
+        return QStringLiteral("update %1 set %2").arg(table, sets.join(QStringLiteral(" = ?, ")) + QStringLiteral(" = ?"))
+            + where + returningAll(defs);
+    default:
+        return QStringLiteral("delete from %1").arg(table) + where;
     }
-    case ukDelete:
-        statement.sql = QStringLiteral("delete from %1").arg(table);
-        appendWhere(statement, delta, row);
-        break;
-    }
-    return statement;
+}
+
+// The statement for one change; an empty text when a modification changed nothing. Texts
+// holds the text of each shape met so far in the save.
+Statement statementFor(const QString& table, const TDeltaPacket& delta, const TDeltaPacket::Row& row,
+                       QHash<QByteArray, QString>& texts)
+{
+    Named named = namedBy(delta, row);
+    const int columns = delta.FieldDefs.size();
+    if (row.UpdateKind == ukModify && !named.shape.mid(1, columns).contains('s'))
+        return Statement();
+    if (row.UpdateKind != ukInsert && named.shape.mid(1 + columns).count('-') == columns)
+        throw EDatabaseError(QStringLiteral("Unable to find record. No key specified"));
+    auto text = texts.constFind(named.shape);
+    if (text == texts.constEnd())
+        text = texts.insert(named.shape, textFor(table, delta.FieldDefs, named.shape));
+    return Statement{*text, std::move(named.params), std::move(named.types)};
 }
 
 } // namespace
@@ -151,7 +175,7 @@ TDataPacket TDataSetProvider::readRows(int count)
     packet.Rows.SetColumns(packet.FieldDefs);
     int read = 0;
     while ((count < 0 || read < count) && !DataSet->Eof()) {
-        packet.Rows.AppendRow(DataSet->Row());
+        DataSet->AppendRowTo(packet.Rows);
         DataSet->Next();
         ++read;
     }
@@ -201,6 +225,7 @@ int TDataSetProvider::ApplyUpdates(TDeltaPacket& delta, int maxErrors)
     const bool limited = maxErrors != -1;
 
     std::unique_ptr<TDeltaDataSet> changes;  // made for the first failing row
+    QHash<QByteArray, QString> texts;        // of each shape of statement met
     int errors = 0;
     connection->StartTransaction();
     try {
@@ -209,7 +234,7 @@ int TDataSetProvider::ApplyUpdates(TDeltaPacket& delta, int maxErrors)
             TDeltaPacket::Row& row = delta.Rows[k];
             for (;;) {
                 try {
-                    const Statement statement = statementFor(tableName, delta, row);
+                    const Statement statement = statementFor(tableName, delta, row, texts);
                     if (!statement.sql.isEmpty()) {
                         const int changed = connection->ExecuteUpdate(statement.sql, statement.params, statement.types,
                                                                       &row.StoredValues);

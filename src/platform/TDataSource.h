@@ -44,8 +44,15 @@ signals:
     void RecordChanged(TField* field);
     // The cursor moved to another row.
     void Scrolled();
-    // The rows shown were replaced: opened, closed, filtered, a row added, stored,
-    // deleted, or changes settled after a save.
+    // `count` rows came into the rows shown at position first (1-based, as RecNo counts
+    // them): a row begun, rows fetched. The rows from there on moved down.
+    void RowsInserted(int first, int count);
+    // The `count` rows shown from position first on left them: deleted, cancelled, or
+    // stored with values the filter hides. The rows after them moved up. The current row
+    // may have changed with them.
+    void RowsRemoved(int first, int count);
+    // The rows shown were replaced as a whole: opened, closed, filtered, or changes
+    // settled after a save.
     void DataSetChanged();
 
 private:

@@ -11,10 +11,15 @@
 #include <memory>
 #include <vector>
 
-// Rows as read from a result, kept compactly column by column: integers, decimals, dates,
-// times, booleans and floats as one 64-bit word each, texts, blobs and timestamps as Qt
-// values, and a null flag per value. Rows are only ever appended; a row is read back as
-// QVariants in the form TFieldDef.h describes.
+// Rows as read from a result, kept compactly column by column at each type's own width:
+// 32-bit integers, dates, times and booleans in 4 bytes, 64-bit integers, decimals and
+// floats in 8, texts, blobs and timestamps as Qt values, and one bit per value for null.
+// Rows are only ever appended; a row is read back as QVariants in the form TFieldDef.h
+// describes.
+//
+// A row is appended whole with AppendRow, or value by value: one Set... call per column
+// for the row after the last one (RowCount()), then EndRow(). A column that gets no
+// value in a row holds null there.
 class TRowStore {
 public:
     TRowStore() = default;
@@ -29,16 +34,30 @@ public:
     // its column's type.
     void AppendRow(const QVector<QVariant>& values);
     // Appends every row of another store laid out for the same columns, leaving it empty.
+    // What is taken over is released from the other store as it goes, so the rows are
+    // never held twice.
     void Append(TRowStore&& other);
 
+    // Value by value, for the row RowCount(): integers, decimals (units of their scale)
+    // and booleans as a whole number, dates as Julian days, times as milliseconds since
+    // midnight; each to a column of that kind.
+    void SetNull(int column);
+    void SetWord(int column, qint64 value);
+    void SetDouble(int column, double value);
+    void SetText(int column, const QString& value);
+    void SetBytes(int column, const QByteArray& value);
+    void SetStamp(int column, const QDateTime& value);
+    void EndRow();
+
     QVariant Value(int row, int column) const;
-    bool IsNull(int row, int column) const { return columns_[static_cast<size_t>(column)].nulls[static_cast<size_t>(row)] != 0; }
+    bool IsNull(int row, int column) const;
     QVector<QVariant> Row(int row) const;
     // The date held at (row, column) is date (false for null or another type).
     bool DateEquals(int row, int column, const QDate& date) const;
 
 private:
-    // Values in fixed-size chunks, so that growing never moves what is held.
+    // Values in fixed-size chunks, so that growing never moves what is held and what was
+    // taken over can be released chunk by chunk.
     template <typename T>
     class Chunked {
     public:
@@ -53,23 +72,34 @@ private:
             while ((chunks_.size() << Shift) <= i)
                 chunks_.emplace_back(new T[Size]());
         }
+        size_t ChunkCount() const { return chunks_.size(); }
+        void ReleaseChunk(size_t chunk) { chunks_[chunk].reset(); }
 
     private:
         std::vector<std::unique_ptr<T[]>> chunks_;
     };
 
-    enum class Kind : unsigned char { Word, Double, Date, Time, Bool, Text, Bytes, Stamp };
+    enum class Kind : unsigned char { Narrow, Wide, Double, Date, Time, Bool, Text, Bytes, Stamp };
     struct Column {
-        Kind kind = Kind::Word;
-        bool wide = false;  // a Word column holding qint64 rather than int
-        Chunked<qint64> words;
-        Chunked<unsigned char> nulls;  // 1 for null
-        std::vector<QString> texts;
-        std::vector<QByteArray> bytes;
-        std::vector<QDateTime> stamps;
+        Kind kind = Kind::Wide;
+        Chunked<qint32> narrow;  // Narrow, Date, Time, Bool
+        Chunked<qint64> wide;    // Wide, and the bits of Double
+        Chunked<QString> texts;
+        Chunked<QByteArray> bytes;
+        Chunked<QDateTime> stamps;
+        Chunked<quint64> nulls;  // a set bit for null, 64 rows a word
     };
 
-    void appendValue(Column& column, size_t row, const QVariant& value);
+    Column& column(int index) { return columns_[static_cast<size_t>(index)]; }
+    // Writes a value of the row being appended into one of the column's arrays.
+    template <typename T>
+    void setValue(int index, Chunked<T> Column::*values, T value);
+    void setNullBit(Column& c, size_t row, bool null);
+    // Moves the values of rows 0 to count - 1 of `from` to rows first on of `into`,
+    // releasing each chunk of `from` once it is taken; and the same for presence bits.
+    template <typename T>
+    static void moveValues(Chunked<T>& from, size_t count, Chunked<T>& into, size_t first);
+    static void moveBits(Chunked<quint64>& from, size_t count, Chunked<quint64>& into, size_t first);
 
     std::vector<Column> columns_;
     int rows_ = 0;

@@ -197,7 +197,7 @@ void tst_CompanyDatabase::demoData()
     QVERIFY(last <= QDate::currentDate());
     QVERIFY(first >= QDate::currentDate().addMonths(-3));
 
-    // Today's month: the invoices up to today.
+    // Today's month: the invoices up to today, and the one of the day itself.
     const QDate today = QDate::currentDate();
     query.SQL = QStringLiteral("select * from contado_pavonel_pref('1/%1/%2', '%3/%1/%2', 'CA')")
                     .arg(today.month()).arg(today.year()).arg(today.day());
@@ -206,7 +206,7 @@ void tst_CompanyDatabase::demoData()
     for (; !query.Eof(); query.Next())
         ++rows;
     query.Close();
-    QCOMPARE(rows, today.day() >= 15 ? 4 : today.day() >= 10 ? 3 : today.day() >= 5 ? 2 : 1);
+    QCOMPARE(rows, (today.day() >= 15 ? 4 : today.day() >= 10 ? 3 : today.day() >= 5 ? 2 : 1) + 1);
 
     // The whole demo period, ISO dates: the rest of the invoices; then nothing.
     query.SQL = QStringLiteral("select * from contado_pavonel_pref('%1', '%2', 'CA')")

@@ -16,11 +16,14 @@ class tst_DemoDatabase : public QObject {
 private slots:
     void initTestCase();
     void scriptCreatesOnceAndOpensEmbedded();
+    void salesOfTheDayItIsMadeCanBePosted_data();
+    void salesOfTheDayItIsMadeCanBePosted();
 
 private:
     int runScript(const QString& path);
 
     QTemporaryDir dir_;
+    QString today_;  // a demo database made for the day's sales
 };
 
 void tst_DemoDatabase::initTestCase()
@@ -29,6 +32,8 @@ void tst_DemoDatabase::initTestCase()
     // The script and this process must share the embedded engine's lock folder.
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
         qputenv("FIREBIRD_LOCK", QByteArray("/tmp/firebird-") + QByteArray::number(getuid()));
+    today_ = dir_.filePath(QStringLiteral("hoy/datos/001/orbelon.fdb"));
+    QCOMPARE(runScript(today_), 0);
 }
 
 int tst_DemoDatabase::runScript(const QString& path)
@@ -77,6 +82,30 @@ void tst_DemoDatabase::scriptCreatesOnceAndOpensEmbedded()
     connection.SetConnected(false);
 
     QVERIFY(runScript(QString()) != 0);
+}
+
+void tst_DemoDatabase::salesOfTheDayItIsMadeCanBePosted_data()
+{
+    QTest::addColumn<QString>("prefix");
+    for (const char* prefix : {"FV", "PV", "CA"})
+        QTest::newRow(prefix) << QString::fromLatin1(prefix);
+}
+
+// Right after login both dates are today: the demo company has sales of the day it was made
+// for every prefix, so that F2 posts them as a newcomer tries it first.
+void tst_DemoDatabase::salesOfTheDayItIsMadeCanBePosted()
+{
+    QFETCH(QString, prefix);
+    TSQLConnection connection;
+    connection.Params = ConnectionDefaults::Params();
+    connection.Params.SetValue(QStringLiteral("Database"), today_);
+    TSQLQuery query;
+    query.SQLConnection = &connection;
+    const QString day = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));  // as a Spanish workstation writes it
+    query.SQL = QStringLiteral("select * from contado_pavonel_pref('%1', '%1', '%2')").arg(day, prefix);
+    query.Open();
+    QVERIFY(!query.Eof());
+    query.Close();
 }
 
 QTEST_GUILESS_MAIN(tst_DemoDatabase)

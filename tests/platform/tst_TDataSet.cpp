@@ -109,6 +109,42 @@ struct Form {
     }
 };
 
+// What a control knows of the rows shown when it follows the data source's notices alone:
+// the AJCI_ID of each row, taken in when a row comes, dropped when it goes, read again
+// when the current row changes and all anew when the rows are replaced.
+struct Mirror {
+    TDataSet* data;
+    TField* id;
+    QList<QVariant> ids;
+    int replaced = 0;
+    QObject listening;  // the connections end with the mirror
+
+    Mirror(TDataSource& source, TField* idField) : data(source.DataSet()), id(idField)
+    {
+        QObject::connect(&source, &TDataSource::DataSetChanged, &listening, [this] {
+            ids = Actual();
+            ++replaced;
+        });
+        QObject::connect(&source, &TDataSource::RowsInserted, &listening, [this](int first, int count) {
+            for (int k = 0; k < count; ++k)
+                ids.insert(first - 1 + k, data->ShownValue(first + k, id));
+        });
+        QObject::connect(&source, &TDataSource::RowsRemoved, &listening,
+                         [this](int first, int count) { ids.remove(first - 1, count); });
+        QObject::connect(&source, &TDataSource::RecordChanged, &listening, [this](TField*) {
+            if (data->RecNo() > 0)
+                ids[data->RecNo() - 1] = data->ShownValue(data->RecNo(), id);
+        });
+    }
+    QList<QVariant> Actual() const
+    {
+        QList<QVariant> shown;
+        for (int recNo = 1; recNo <= data->RecordCount(); ++recNo)
+            shown << data->ShownValue(recNo, id);
+        return shown;
+    }
+};
+
 } // namespace
 
 class tst_TDataSet : public QObject {
@@ -540,6 +576,68 @@ private slots:
         form.data->Open();
         source.Edit();
         QCOMPARE(form.data->State(), dsBrowse);
+    }
+
+    // Rows that come and go are announced one by one, where they are among the rows shown;
+    // the rows are announced as a whole only when the dataset opens. Steps: "insert <id>
+    // <day>" begins a row before the current one, "append <id> <day>" one after the last,
+    // "away" edits the current row's date to the other day; then "post", "cancel",
+    // "delete", "next", "last".
+    void dataSourceHearsRowsComeAndGo_data()
+    {
+        QTest::addColumn<bool>("filtered");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("every row of the day deleted") << true << QStringList{"delete", "delete"} << QList<int>{};
+        QTest::newRow("new rows stored, hidden, dropped")
+            << true << QStringList{"next", "insert 10 1", "post", "insert 11 2", "post", "insert 12 1", "cancel"}
+            << QList<int>{1, 10, 3};
+        QTest::newRow("row edited away from the day") << true << QStringList{"away", "post"} << QList<int>{3};
+        QTest::newRow("last row deleted, cursor back") << true << QStringList{"last", "delete"} << QList<int>{1};
+        QTest::newRow("new row in the middle deleted")
+            << false << QStringList{"next", "next", "insert 12 1", "post", "delete", "last", "delete"}
+            << QList<int>{1, 2, 3};
+        QTest::newRow("appended after the last") << false << QStringList{"append 13 2", "post"} << QList<int>{1, 2, 3, 4, 13};
+    }
+    void dataSourceHearsRowsComeAndGo()
+    {
+        QFETCH(bool, filtered);
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, shown);
+        Form form;
+        TDataSource source(&form.owner);
+        source.SetDataSet(form.data);
+        Mirror mirror(source, form.id);
+        form.data->SetFilter(form.filterFor(day1));
+        form.data->SetFiltered(filtered);
+        form.data->Open();
+        for (const QString& step : steps) {
+            const QStringList words = step.split(QLatin1Char(' '));
+            if (words[0] == QLatin1String("insert") || words[0] == QLatin1String("append")) {
+                words[0] == QLatin1String("insert") ? form.data->Insert() : form.data->Append();
+                form.id->SetAsInteger(words[1].toInt());
+                form.fecIni->SetAsDateTime(QDateTime(words[2] == QLatin1String("1") ? day1 : day2, QTime()));
+            } else if (words[0] == QLatin1String("away")) {
+                form.data->Edit();
+                form.fecIni->SetAsDateTime(QDateTime(day2, QTime()));
+            } else if (words[0] == QLatin1String("post")) {
+                form.data->Post();
+            } else if (words[0] == QLatin1String("cancel")) {
+                form.data->Cancel();
+            } else if (words[0] == QLatin1String("delete")) {
+                form.data->Delete();
+            } else if (words[0] == QLatin1String("next")) {
+                form.data->Next();
+            } else if (words[0] == QLatin1String("last")) {
+                form.data->Last();
+            }
+            QVERIFY2(mirror.ids == mirror.Actual(), qPrintable(step));
+        }
+        QList<QVariant> expected;
+        for (int id : shown)
+            expected << id;
+        QCOMPARE(mirror.Actual(), expected);
+        QCOMPARE(mirror.replaced, 1);
     }
 
     void shortDateTexts()

@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QSignalSpy>
 #include <memory>
 
 namespace {
@@ -225,6 +226,48 @@ private slots:
         QVERIFY(w->AdvPanel1->isHidden());
         QCOMPARE(AdjustmentTable::Rows(*db).contains(QStringLiteral("2023-03-01 2023-03-31 0.0000 0.9500")), mended);
         QCOMPARE(AdjustmentTable::Rows(*db).contains(QStringLiteral("2023-03-01 2023-03-31 0.0000 0.8000")), !mended);
+    }
+
+    // The grid follows the rows one by one: F5's rebuild lays the lines out anew only when
+    // the table opens, then takes out each deleted row and puts in each built one; a store
+    // typed into a cell, a row begun and one cancelled touch only their own lines. The
+    // lines are always the rows shown.
+    void gridFollowsTheRowsOneByOne()
+    {
+        QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
+        QSignalSpy removed(model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(model(), &QAbstractItemModel::rowsInserted);
+        const auto linesAreTheRowsShown = [this] {
+            QCOMPARE(model()->rowCount(), w->CAjuste->RecordCount());
+            for (int line = 0; line < model()->rowCount(); ++line)
+                QCOMPARE(cell(line, 3), w->CAjusteAJCI_FACTOR->TextOf(w->CAjuste->ShownValue(line + 1, w->CAjusteAJCI_FACTOR)));
+            QCOMPARE(current().x(), w->CAjuste->RecNo() - 1);
+        };
+
+        press(Qt::Key_F5);
+        QCOMPARE(resets.count(), 1);    // the table opened
+        QCOMPARE(removed.count(), 2);   // the start date's two rows
+        QCOMPARE(inserted.count(), 3);  // a row a VAT rate
+        linesAreTheRowsShown();
+
+        resets.clear();
+        removed.clear();
+        inserted.clear();
+        goTo(2, 3);
+        type(QStringLiteral("0.75"));
+        press(Qt::Key_Up);
+        QCOMPARE(factorOn(2), 7500);
+        QCOMPARE(current(), QPoint(1, 3));
+        linesAreTheRowsShown();
+        press(Qt::Key_Insert);
+        QCOMPARE(model()->rowCount(), 4);
+        linesAreTheRowsShown();
+        QTest::mouseClick(w->DBNavigator1->Button(nbCancel), Qt::LeftButton);
+        linesAreTheRowsShown();
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(removed.count(), 1);
+        QVERIFY(t->messages.requests.isEmpty());
     }
 
     // Enter moves on like Tab, into the next line past the last column; leaving a line

@@ -2,6 +2,7 @@
 
 #include "platform/Decimal.h"
 #include "platform/EDatabaseError.h"
+#include "platform/TRowStore.h"
 #include "platform/TextEncoding.h"
 #include "platform/firebird/FbStatus.h"
 
@@ -180,15 +181,48 @@ QList<TFieldDef> FbMessage::FieldDefs() const
     return defs;
 }
 
-void FbMessage::ReadRow(QVector<QVariant>& row, const BlobReader& readBlob) const
+namespace {
+
+// Where decoded values go: the QVariants of a row.
+struct VariantSink {
+    QVector<QVariant>& row;
+
+    void Null(int i) { row[i] = QVariant(); }
+    void Whole(int i, qint64 x, bool wide) { row[i] = wide ? QVariant(x) : QVariant(int(x)); }
+    void Real(int i, double x) { row[i] = QVariant(x); }
+    void Date(int i, const QDate& x) { row[i] = QVariant(x); }
+    void Time(int i, const QTime& x) { row[i] = QVariant(x); }
+    void Stamp(int i, const QDateTime& x) { row[i] = QVariant(x); }
+    void Text(int i, const QString& x) { row[i] = QVariant(x); }
+    void Bytes(int i, const QByteArray& x) { row[i] = QVariant(x); }
+    void Flag(int i, bool x) { row[i] = QVariant(x); }
+};
+
+// Where decoded values go: the next row of a row store.
+struct StoreSink {
+    TRowStore& rows;
+
+    void Null(int i) { rows.SetNull(i); }
+    void Whole(int i, qint64 x, bool) { rows.SetWord(i, x); }
+    void Real(int i, double x) { rows.SetDouble(i, x); }
+    void Date(int i, const QDate& x) { rows.SetWord(i, x.toJulianDay()); }
+    void Time(int i, const QTime& x) { rows.SetWord(i, x.msecsSinceStartOfDay()); }
+    void Stamp(int i, const QDateTime& x) { rows.SetStamp(i, x); }
+    void Text(int i, const QString& x) { rows.SetText(i, x); }
+    void Bytes(int i, const QByteArray& x) { rows.SetBytes(i, x); }
+    void Flag(int i, bool x) { rows.SetWord(i, x ? 1 : 0); }
+};
+
+} // namespace
+
+template <typename Sink>
+void FbMessage::decode(Sink& sink, const BlobReader& readBlob) const
 {
-    row.resize(columns_.size());
     const char* base = buffer_.constData();
     for (int i = 0; i < columns_.size(); ++i) {
         const Column& c = columns_[i];
-        QVariant& v = row[i];
         if (*reinterpret_cast<const short*>(base + c.nullOffset)) {
-            v = QVariant();
+            sink.Null(i);
             continue;
         }
         const char* p = base + c.offset;
@@ -196,59 +230,59 @@ void FbMessage::ReadRow(QVector<QVariant>& row, const BlobReader& readBlob) cons
         case SQL_SHORT: {
             short x;
             std::memcpy(&x, p, sizeof x);
-            v = c.scale < 0 ? QVariant(qint64(x)) : QVariant(int(x));
+            sink.Whole(i, x, c.scale < 0);
             break;
         }
         case SQL_LONG: {
             ISC_LONG x;
             std::memcpy(&x, p, sizeof x);
-            v = c.scale < 0 ? QVariant(qint64(x)) : QVariant(int(x));
+            sink.Whole(i, x, c.scale < 0);
             break;
         }
         case SQL_INT64: {
             ISC_INT64 x;
             std::memcpy(&x, p, sizeof x);
-            v = QVariant(qint64(x));
+            sink.Whole(i, x, true);
             break;
         }
         case SQL_FLOAT: {
             float x;
             std::memcpy(&x, p, sizeof x);
-            v = QVariant(double(x));
+            sink.Real(i, double(x));
             break;
         }
         case SQL_DOUBLE:
         case SQL_D_FLOAT: {
             double x;
             std::memcpy(&x, p, sizeof x);
-            v = QVariant(x);
+            sink.Real(i, x);
             break;
         }
         case SQL_TYPE_DATE: {
             ISC_DATE x;
             std::memcpy(&x, p, sizeof x);
-            v = QVariant(fromIscDate(x));
+            sink.Date(i, fromIscDate(x));
             break;
         }
         case SQL_TYPE_TIME: {
             ISC_TIME x;
             std::memcpy(&x, p, sizeof x);
-            v = QVariant(fromIscTime(x));
+            sink.Time(i, fromIscTime(x));
             break;
         }
         case SQL_TIMESTAMP: {
             ISC_TIMESTAMP x;
             std::memcpy(&x, p, sizeof x);
-            v = QVariant(QDateTime(fromIscDate(x.timestamp_date), fromIscTime(x.timestamp_time)));
+            sink.Stamp(i, QDateTime(fromIscDate(x.timestamp_date), fromIscTime(x.timestamp_time)));
             break;
         }
         case SQL_TEXT:
-            v = QVariant(decodeText(p, int(c.length), c.charSet));
+            sink.Text(i, decodeText(p, int(c.length), c.charSet));
             break;
         case SQL_VARYING: {
             unsigned short n;
             std::memcpy(&n, p, sizeof n);
-            v = QVariant(decodeText(p + sizeof n, int(qMin<unsigned>(n, c.length)), c.charSet));
+            sink.Text(i, decodeText(p + sizeof n, int(qMin<unsigned>(n, c.length)), c.charSet));
             break;
         }
         case SQL_BLOB: {
@@ -256,19 +290,33 @@ void FbMessage::ReadRow(QVector<QVariant>& row, const BlobReader& readBlob) cons
             std::memcpy(&id, p, sizeof id);
             const QByteArray bytes = readBlob(id);
             if (c.subType == 1)
-                v = QVariant(decodeText(bytes.constData(), bytes.size(), c.charSet));
+                sink.Text(i, decodeText(bytes.constData(), bytes.size(), c.charSet));
             else
-                v = QVariant(bytes);
+                sink.Bytes(i, bytes);
             break;
         }
         case SQL_BOOLEAN:
-            v = QVariant(*reinterpret_cast<const FB_BOOLEAN*>(p) != 0);
+            sink.Flag(i, *reinterpret_cast<const FB_BOOLEAN*>(p) != 0);
             break;
         default:
-            v = QVariant();
+            sink.Null(i);
             break;
         }
     }
+}
+
+void FbMessage::ReadRow(QVector<QVariant>& row, const BlobReader& readBlob) const
+{
+    row.resize(columns_.size());
+    VariantSink sink{row};
+    decode(sink, readBlob);
+}
+
+void FbMessage::AppendRowTo(TRowStore& rows, const BlobReader& readBlob) const
+{
+    StoreSink sink{rows};
+    decode(sink, readBlob);
+    rows.EndRow();
 }
 
 bool FbMessage::TypeFor(const TFieldDef& def, const QVariant& value, unsigned charSet,

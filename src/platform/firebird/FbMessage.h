@@ -12,6 +12,7 @@
 #include <functional>
 
 class FbStatus;
+class TRowStore;
 
 // One message buffer of the Firebird client (a row of a result, or the parameters of a
 // statement) laid out by its metadata, with the conversion of each value to and from
@@ -35,6 +36,9 @@ public:
     QList<TFieldDef> FieldDefs() const;
     // Reads every value of the buffer into row (resized to Count()).
     void ReadRow(QVector<QVariant>& row, const BlobReader& readBlob) const;
+    // Appends the values of the buffer as one row of rows, laid out for FieldDefs(): the
+    // same values as ReadRow gives, without passing through QVariant.
+    void AppendRowTo(TRowStore& rows, const BlobReader& readBlob) const;
     // Writes value (described by def) into column i, converted to the column's type;
     // an invalid QVariant writes null. Throws EDatabaseError when it cannot be converted.
     void Write(int i, const QVariant& value, const TFieldDef& def, const BlobWriter& writeBlob);
@@ -60,6 +64,11 @@ private:
         bool nullable = true;
         QString name;
     };
+
+    // Hands each value of the buffer to sink, column by column (Null, Whole, Real, Date,
+    // Time, Stamp, Text, Bytes or Flag, with the column's index and the value).
+    template <typename Sink>
+    void decode(Sink& sink, const BlobReader& readBlob) const;
 
     FbRef<Firebird::IMessageMetadata> metadata_;
     QVector<Column> columns_;
