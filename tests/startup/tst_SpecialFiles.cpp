@@ -46,8 +46,12 @@ QString kindName(Kind kind)
 int runChild(const QByteArray& action)
 {
     // A read without end (a device) fails here instead of taking the machine's memory.
+    // AddressSanitizer reserves terabytes of address space for its shadow memory, so there
+    // the limit is on the allocator instead (ASAN_OPTIONS, set below by the parent).
+#ifndef __SANITIZE_ADDRESS__
     const rlimit memory{rlim_t(2) << 30, rlim_t(2) << 30};
     setrlimit(RLIMIT_AS, &memory);
+#endif
 
     MessageRecorder messages;
     QStringList facts;
@@ -82,6 +86,11 @@ class tst_SpecialFiles : public QObject {
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // XDG_CONFIG_DIRS included
         env.insert(QString::fromLatin1(kChildAction), action);
+#ifdef __SANITIZE_ADDRESS__
+        const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   asan + (asan.isEmpty() ? "" : ":") + QStringLiteral("hard_rss_limit_mb=2048:max_allocation_size_mb=2048"));
+#endif
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), QStringList());
         if (!child.waitForFinished(60000)) {
