@@ -35,17 +35,17 @@
 //
 // Usage: bench_dataset [rows...]
 
-#include "platform/EDatabaseError.h"
-#include "platform/ShortDate.h"
-#include "platform/TAdvPanel.h"
-#include "platform/TApplication.h"
-#include "platform/TClientDataSet.h"
-#include "platform/TDBGridEh.h"
-#include "platform/TDateTimePicker.h"
-#include "platform/TFMTBCDField.h"
-#include "platform/TMessageDisplay.h"
-#include "platform/TSQLConnection.h"
-#include "platform/firebird/FbClient.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TFMTBCDField.h"
+#include "platform/data/TSQLConnection.h"
+#include "platform/data/firebird/FbClient.h"
+#include "platform/system/ShortDate.h"
+#include "platform/ui/TAdvPanel.h"
+#include "platform/ui/TApplication.h"
+#include "platform/ui/TDBGridEh.h"
+#include "platform/ui/TDateTimePicker.h"
+#include "platform/ui/TMessageDisplay.h"
 #include "startup/Tfquelmira.h"
 
 #include "PeakMemory.h"

@@ -7,7 +7,7 @@
 // The file is read block by block: the rise stays near a block's size whatever the file's.
 // Usage: bench_registry [megabytes...]
 
-#include "platform/TRegistry.h"
+#include "platform/system/TRegistry.h"
 
 #include "PeakMemory.h"
 

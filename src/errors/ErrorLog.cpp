@@ -1,9 +1,9 @@
 #include "errors/ErrorLog.h"
 
-#include "platform/LongTime.h"
-#include "platform/OpenRegularFile.h"
-#include "platform/ShortDate.h"
-#include "platform/TextEncoding.h"
+#include "platform/system/LongTime.h"
+#include "platform/system/OpenRegularFile.h"
+#include "platform/system/ShortDate.h"
+#include "platform/system/TextEncoding.h"
 
 #include <QFile>
 

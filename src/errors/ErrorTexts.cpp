@@ -1,7 +1,7 @@
 #include "errors/ErrorTexts.h"
 
-#include "platform/TDataSet.h"
-#include "platform/TField.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
 
 QString ErrorTexts::IgnoredMessage()
 {

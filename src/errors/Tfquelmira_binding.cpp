@@ -2,11 +2,11 @@
 
 #include "startup/Tfquelmira.h"
 
-#include "platform/EDatabaseError.h"
-#include "platform/EUpdateError.h"
-#include "platform/TClientDataSet.h"
-#include "platform/TComponent.h"
-#include "platform/TDataSetProvider.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/EUpdateError.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TDataSetProvider.h"
+#include "platform/system/TComponent.h"
 
 void Tfquelmira::ConfigurarProviders(TComponent* Root)
 {

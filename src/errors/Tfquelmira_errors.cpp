@@ -4,13 +4,13 @@
 
 #include "errors/ErrorLog.h"
 #include "errors/ErrorTexts.h"
-#include "platform/Exception.h"
-#include "platform/TCustomSQLDataSet.h"
-#include "platform/TDataSet.h"
-#include "platform/TDataSetProvider.h"
-#include "platform/TEdit.h"
-#include "platform/TMessageDisplay.h"
-#include "platform/TPanel.h"
+#include "platform/data/TCustomSQLDataSet.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TDataSetProvider.h"
+#include "platform/system/Exception.h"
+#include "platform/ui/TEdit.h"
+#include "platform/ui/TMessageDisplay.h"
+#include "platform/ui/TPanel.h"
 #include "startup/InstallationFiles.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "posting/PostingCommand.h"
 
-#include "platform/ShortDate.h"
+#include "platform/system/ShortDate.h"
 
 QString PostingCommand::Text(const QDate& start, const QDate& end, const QString& prefix)
 {

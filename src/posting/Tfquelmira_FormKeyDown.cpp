@@ -1,15 +1,15 @@
 #include "startup/Tfquelmira.h"
 
-#include "platform/Currency.h"
-#include "platform/ShortDate.h"
-#include "platform/TAdvPanel.h"
-#include "platform/TClientDataSet.h"
-#include "platform/TDBGridEh.h"
-#include "platform/TDateField.h"
-#include "platform/TDateTimePicker.h"
-#include "platform/TFMTBCDField.h"
-#include "platform/TIntegerField.h"
-#include "platform/VirtualKeys.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TDateField.h"
+#include "platform/data/TFMTBCDField.h"
+#include "platform/data/TIntegerField.h"
+#include "platform/system/Currency.h"
+#include "platform/system/ShortDate.h"
+#include "platform/ui/TAdvPanel.h"
+#include "platform/ui/TDBGridEh.h"
+#include "platform/ui/TDateTimePicker.h"
+#include "platform/ui/VirtualKeys.h"
 
 namespace {
 // The factor of a row built from the VAT-rate list, until the user changes it.

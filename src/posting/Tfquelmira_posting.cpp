@@ -1,10 +1,10 @@
 #include "startup/Tfquelmira.h"
 
-#include "platform/TClientDataSet.h"
-#include "platform/TDateTimePicker.h"
-#include "platform/TEdit.h"
-#include "platform/TMessageDisplay.h"
-#include "platform/TPanel.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/ui/TDateTimePicker.h"
+#include "platform/ui/TEdit.h"
+#include "platform/ui/TMessageDisplay.h"
+#include "platform/ui/TPanel.h"
 #include "posting/PostingCommand.h"
 
 // The posting run: the database's posting procedure runs while CRepArticulos opens over

@@ -1,7 +1,7 @@
 #include "startup/InstallationFiles.h"
 
-#include "platform/OpenRegularFile.h"
-#include "platform/TextEncoding.h"
+#include "platform/system/OpenRegularFile.h"
+#include "platform/system/TextEncoding.h"
 
 #include <QFile>
 

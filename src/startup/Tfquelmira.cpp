@@ -1,6 +1,6 @@
 #include "startup/Tfquelmira.h"
 
-#include "platform/TClientDataSet.h"
+#include "platform/data/TClientDataSet.h"
 #include "startup/brisdelpvpref.h"
 
 Tfquelmira* fquelmira = nullptr;

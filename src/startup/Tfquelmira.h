@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/TCloseAction.h"
-#include "platform/TDataAction.h"
-#include "platform/TForm.h"
-#include "platform/TResolverResponse.h"
-#include "platform/TShiftState.h"
-#include "platform/TUpdateKind.h"
+#include "platform/data/TDataAction.h"
+#include "platform/data/TResolverResponse.h"
+#include "platform/data/TUpdateKind.h"
+#include "platform/ui/TCloseAction.h"
+#include "platform/ui/TForm.h"
+#include "platform/ui/TShiftState.h"
 
 #include <QStringList>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "startup/Tfquelmira.h"
 
-#include "platform/TComboBox.h"
-#include "platform/TDateTimePicker.h"
-#include "platform/TEdit.h"
-#include "platform/TPanel.h"
-#include "platform/TSQLConnection.h"
-#include "platform/TSpeedButton.h"
+#include "platform/data/TSQLConnection.h"
+#include "platform/ui/TComboBox.h"
+#include "platform/ui/TDateTimePicker.h"
+#include "platform/ui/TEdit.h"
+#include "platform/ui/TPanel.h"
+#include "platform/ui/TSpeedButton.h"
 
 #include <QDate>
 

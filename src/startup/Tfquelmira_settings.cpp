@@ -1,8 +1,8 @@
 #include "startup/Tfquelmira.h"
 
-#include "platform/TComboBox.h"
-#include "platform/TMessageDisplay.h"
-#include "platform/TRegistry.h"
+#include "platform/system/TRegistry.h"
+#include "platform/ui/TComboBox.h"
+#include "platform/ui/TMessageDisplay.h"
 #include "startup/InstallationFiles.h"
 
 void Tfquelmira::FormCreate(TObject* /*Sender*/)

@@ -1,5 +1,5 @@
-#include "platform/TApplication.h"
-#include "platform/TMessageDisplay.h"
+#include "platform/ui/TApplication.h"
+#include "platform/ui/TMessageDisplay.h"
 #include "startup/Pictures.h"
 #include "startup/Tfquelmira.h"
 

@@ -1,6 +1,6 @@
-#include "platform/EDatabaseError.h"
-#include "platform/TSQLConnection.h"
-#include "platform/TSQLQuery.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/TSQLConnection.h"
+#include "platform/data/TSQLQuery.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
-#include "platform/ConnectionDefaults.h"
-#include "platform/TSQLConnection.h"
-#include "platform/TSQLQuery.h"
+#include "platform/data/ConnectionDefaults.h"
+#include "platform/data/TSQLConnection.h"
+#include "platform/data/TSQLQuery.h"
 
 #include <QFileInfo>
 #include <QProcess>

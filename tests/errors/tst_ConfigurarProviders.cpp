@@ -1,16 +1,16 @@
 // The walk that binds the window's error handlers: which components it binds, which it
 // descends into, and that the bound events reach the window's handlers.
 
-#include "platform/EDatabaseError.h"
-#include "platform/EUpdateError.h"
-#include "platform/TClientDataSet.h"
-#include "platform/TDBGridEh.h"
-#include "platform/TDBNavigator.h"
-#include "platform/TDataSetProvider.h"
-#include "platform/TDataSource.h"
-#include "platform/TRowDetailPanelControlEh.h"
-#include "platform/TSQLQuery.h"
-#include "platform/TSpeedButton.h"
+#include "platform/data/EDatabaseError.h"
+#include "platform/data/EUpdateError.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TDataSetProvider.h"
+#include "platform/data/TDataSource.h"
+#include "platform/data/TSQLQuery.h"
+#include "platform/ui/TDBGridEh.h"
+#include "platform/ui/TDBNavigator.h"
+#include "platform/ui/TRowDetailPanelControlEh.h"
+#include "platform/ui/TSpeedButton.h"
 #include "support/TestMain.h"
 #include "support/WindowUnderTest.h"
 

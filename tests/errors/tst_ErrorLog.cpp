@@ -2,8 +2,8 @@
 // entry silently when the file cannot be written.
 
 #include "errors/ErrorLog.h"
-#include "platform/LongTime.h"
-#include "platform/ShortDate.h"
+#include "platform/system/LongTime.h"
+#include "platform/system/ShortDate.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,14 +2,14 @@
 // creation binds, what a failing store or save logs and shows, how the failing operation
 // ends, the errors that are not reported, and the packet size.
 
-#include "platform/ShortDate.h"
-#include "platform/TClientDataSet.h"
-#include "platform/TDataSetProvider.h"
-#include "platform/TEdit.h"
-#include "platform/TFMTBCDField.h"
-#include "platform/TIntegerField.h"
-#include "platform/TPanel.h"
-#include "platform/TSQLConnection.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TDataSetProvider.h"
+#include "platform/data/TFMTBCDField.h"
+#include "platform/data/TIntegerField.h"
+#include "platform/data/TSQLConnection.h"
+#include "platform/system/ShortDate.h"
+#include "platform/ui/TEdit.h"
+#include "platform/ui/TPanel.h"
 #include "support/ErrorOf.h"
 #include "support/TestDatabase.h"
 #include "support/TestMain.h"

@@ -2,8 +2,8 @@
 // a client dataset's failing store, edit or delete, and for an error without a dataset.
 
 #include "errors/ErrorTexts.h"
-#include "platform/TDataSet.h"
-#include "platform/TField.h"
+#include "platform/data/TDataSet.h"
+#include "platform/data/TField.h"
 
 #include <QtTest>
 

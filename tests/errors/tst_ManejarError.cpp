@@ -1,13 +1,13 @@
 // The window's database error handler called directly: what it logs, answers, warns and
 // shows for each kind of origin, the ignored message, and its failures.
 
-#include "platform/ERegistryException.h"
-#include "platform/EUpdateError.h"
-#include "platform/TClientDataSet.h"
-#include "platform/TDataSetProvider.h"
-#include "platform/TEdit.h"
-#include "platform/TPanel.h"
-#include "platform/TSQLTable.h"
+#include "platform/data/EUpdateError.h"
+#include "platform/data/TClientDataSet.h"
+#include "platform/data/TDataSetProvider.h"
+#include "platform/data/TSQLTable.h"
+#include "platform/system/ERegistryException.h"
+#include "platform/ui/TEdit.h"
+#include "platform/ui/TPanel.h"
 #include "support/ErrorOf.h"
 #include "support/TestMain.h"
 #include "support/WindowUnderTest.h"

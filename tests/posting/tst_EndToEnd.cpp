@@ -3,7 +3,7 @@
 // test company "001" on the Firebird server. Keys and clicks come from xdotool, through the
 // X server's test extension, exactly as a keyboard and a mouse would send them.
 
-#include "platform/TSQLConnection.h"
+#include "platform/data/TSQLConnection.h"
 #include "support/ProgramOnDisplay.h"
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"

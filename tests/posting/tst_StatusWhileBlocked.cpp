@@ -5,7 +5,7 @@
 // one, as a screenshot would) and compares it with the panel as the program shows it once
 // the wait has ended in an error and the window is painted again.
 
-#include "platform/TextEncoding.h"
+#include "platform/system/TextEncoding.h"
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"

@@ -5,9 +5,9 @@
 // Each regional setting runs in a child process of this same program; the parent owns the
 // database and reads what the procedure received.
 
-#include "platform/TDateTimePicker.h"
-#include "platform/TEdit.h"
-#include "platform/TSQLConnection.h"
+#include "platform/data/TSQLConnection.h"
+#include "platform/ui/TDateTimePicker.h"
+#include "platform/ui/TEdit.h"
 #include "startup/Tfquelmira.h"
 #include "support/ChildUnderSetting.h"
 #include "support/MessageRecorder.h"

@@ -3,10 +3,10 @@
 // process under "C", under a Spanish ISO-8859-1 locale and under a Spanish UTF-8 locale,
 // and the user types the login and leaves the company field.
 
-#include "platform/TEdit.h"
-#include "platform/TSQLConnection.h"
-#include "platform/TSQLQuery.h"
-#include "platform/TextEncoding.h"
+#include "platform/data/TSQLConnection.h"
+#include "platform/data/TSQLQuery.h"
+#include "platform/system/TextEncoding.h"
+#include "platform/ui/TEdit.h"
 #include "startup/Tfquelmira.h"
 #include "support/MessageRecorder.h"
 #include "support/ShowActive.h"

@@ -4,9 +4,9 @@
 // with a line end, a row of cells with tabs between them: a one-line field keeps the text
 // up to the first of these, which is what reaches the login and the posting procedure.
 
-#include "platform/TDBGridEh.h"
-#include "platform/TEdit.h"
-#include "platform/TSQLConnection.h"
+#include "platform/data/TSQLConnection.h"
+#include "platform/ui/TDBGridEh.h"
+#include "platform/ui/TEdit.h"
 #include "startup/Tfquelmira.h"
 #include "support/AdjustmentTable.h"
 #include "support/PressKey.h"

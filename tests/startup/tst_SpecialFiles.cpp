@@ -3,9 +3,9 @@
 // that a read that blocks shows as a child that does not finish rather than as a test that
 // hangs.
 
-#include "platform/ConnectionDefaults.h"
-#include "platform/Exception.h"
-#include "platform/TComboBox.h"
+#include "platform/data/ConnectionDefaults.h"
+#include "platform/system/Exception.h"
+#include "platform/ui/TComboBox.h"
 #include "startup/Tfquelmira.h"
 #include "support/MessageRecorder.h"
 #include "support/TestInstallation.h"

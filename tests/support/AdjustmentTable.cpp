@@ -1,8 +1,8 @@
 #include "support/AdjustmentTable.h"
 
-#include "platform/TDateTimePicker.h"
-#include "platform/TSQLConnection.h"
-#include "platform/TSQLQuery.h"
+#include "platform/data/TSQLConnection.h"
+#include "platform/data/TSQLQuery.h"
+#include "platform/ui/TDateTimePicker.h"
 #include "startup/Tfquelmira.h"
 #include "support/ShowActive.h"
 #include "support/TestDatabase.h"

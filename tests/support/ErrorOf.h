@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/EAbort.h"
-#include "platform/Exception.h"
+#include "platform/system/EAbort.h"
+#include "platform/system/Exception.h"
 
 #include <QString>
 

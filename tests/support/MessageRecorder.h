@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TMessageDisplay.h"
+#include "platform/ui/TMessageDisplay.h"
 
 #include <QList>
 

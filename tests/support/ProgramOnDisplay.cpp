@@ -1,6 +1,6 @@
 #include "support/ProgramOnDisplay.h"
 
-#include "platform/TextEncoding.h"
+#include "platform/system/TextEncoding.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
 #include "support/XDisplay.h"

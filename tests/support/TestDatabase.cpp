@@ -1,8 +1,8 @@
 #include "support/TestDatabase.h"
 
-#include "platform/ConnectionDefaults.h"
-#include "platform/TSQLConnection.h"
-#include "platform/TSQLQuery.h"
+#include "platform/data/ConnectionDefaults.h"
+#include "platform/data/TSQLConnection.h"
+#include "platform/data/TSQLQuery.h"
 
 #include <QDir>
 #include <QFile>

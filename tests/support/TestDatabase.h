@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/TStrings.h"
+#include "platform/system/TStrings.h"
 
 #include <QString>
 #include <QVariant>

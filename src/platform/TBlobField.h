@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/TField.h"
-
-// A field of a binary blob column.
-class TBlobField : public TField {
-public:
-    explicit TBlobField(TComponent* owner = nullptr) : TField(owner, TFieldType::ftBlob) {}
-};

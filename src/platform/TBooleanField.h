@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/TField.h"
-
-// A field of a boolean column.
-class TBooleanField : public TField {
-public:
-    explicit TBooleanField(TComponent* owner = nullptr) : TField(owner, TFieldType::ftBoolean) {}
-};

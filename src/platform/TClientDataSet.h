@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/TCustomClientDataSet.h"
-
-// The client dataset a form places: rows in memory read through a provider.
-class TClientDataSet : public TCustomClientDataSet {
-public:
-    using TCustomClientDataSet::TCustomClientDataSet;
-};

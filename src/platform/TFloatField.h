@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/TField.h"
-
-// A field of a double-precision floating-point column.
-class TFloatField : public TField {
-public:
-    explicit TFloatField(TComponent* owner = nullptr) : TField(owner, TFieldType::ftFloat) {}
-};

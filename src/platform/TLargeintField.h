@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/TField.h"
-
-// A field of a 64-bit signed integer column.
-class TLargeintField : public TField {
-public:
-    explicit TLargeintField(TComponent* owner = nullptr) : TField(owner, TFieldType::ftLargeint) {}
-};

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/TField.h"
-
-// A field of a text blob column.
-class TMemoField : public TField {
-public:
-    explicit TMemoField(TComponent* owner = nullptr) : TField(owner, TFieldType::ftMemo) {}
-};

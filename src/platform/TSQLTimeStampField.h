@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/TField.h"
-
-// A field of a date and time column.
-class TSQLTimeStampField : public TField {
-public:
-    explicit TSQLTimeStampField(TComponent* owner = nullptr) : TField(owner, TFieldType::ftTimeStamp) {}
-};

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/TField.h"
-
-// A field of a 16-bit signed integer column.
-class TSmallintField : public TField {
-public:
-    explicit TSmallintField(TComponent* owner = nullptr) : TField(owner, TFieldType::ftSmallint) {}
-};

@@ -1,9 +1,0 @@
-#pragma once
-
-#include "platform/TField.h"
-
-// A field of a time-of-day column.
-class TTimeField : public TField {
-public:
-    explicit TTimeField(TComponent* owner = nullptr) : TField(owner, TFieldType::ftTime) {}
-};

@@ -1,0 +1,77 @@
+#include "platform/system/ShortDate.h"
+
+#include "platform/system/Exception.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+
+QLocale RegionalLocale()
+{
+    // Dates follow the time category of the environment, as the system locale does.
+    QString name;
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        name = qEnvironmentVariable(variable);
+        if (!name.isEmpty())
+            break;
+    }
+    if (name.isEmpty() || name == QLatin1String("C") || name == QLatin1String("POSIX")
+        || name.startsWith(QLatin1String("C.")))
+        return QLocale(QLocale::Spanish, QLocale::Colombia);
+    return QLocale::system();
+}
+
+QLocale ShortDateLocale()
+{
+    const QLocale regional = RegionalLocale();
+    return regional.zeroDigit() == QLatin1String("0") ? regional : QLocale::c();
+}
+
+// The regional short date pattern with "yy" widened to "yyyy" and the direction marks
+// (left-to-right, right-to-left and Arabic letter marks: format characters) left out.
+QString ShortDatePattern()
+{
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    QString pattern;
+    for (const QChar c : RegionalLocale().dateFormat(QLocale::ShortFormat))
+        if (c.category() != QChar::Other_Format)
+            pattern += c;
+    pattern.replace(twoDigitYear, QStringLiteral("yyyy"));
+    return pattern;
+}
+
+namespace {
+
+// The same pattern with day and month accepting one or two digits.
+QString readPattern()
+{
+    static const QRegularExpression twoDigitDay(QStringLiteral("(?<!d)dd(?!d)"));
+    static const QRegularExpression twoDigitMonth(QStringLiteral("(?<!M)MM(?!M)"));
+    QString pattern = ShortDatePattern();
+    pattern.replace(twoDigitDay, QStringLiteral("d"));
+    pattern.replace(twoDigitMonth, QStringLiteral("M"));
+    return pattern;
+}
+
+} // namespace
+
+QString DateToStr(const QDate& date)
+{
+    if (!date.isValid())
+        return QString();
+    return ShortDateLocale().toString(date, ShortDatePattern());
+}
+
+QDate StrToDate(const QString& text)
+{
+    const QDate date = ShortDateLocale().toDate(text.trimmed(), readPattern());
+    if (!date.isValid())
+        throw Exception(QStringLiteral("'%1' is not a valid date").arg(text));
+    return date;
+}
+
+QString QuotedStr(const QString& text)
+{
+    QString inner = text;
+    inner.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + inner + QLatin1Char('\'');
+}
