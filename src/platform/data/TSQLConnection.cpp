@@ -6,10 +6,9 @@
 #include "platform/data/TSQLConnectionPrivate.h"
 #include "platform/data/firebird/FbClient.h"
 #include "platform/data/firebird/FbUtf8Locale.h"
+#include "platform/system/BusyCursor.h"
 #include "platform/system/TextEncoding.h"
 
-#include <QCursor>
-#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QVarLengthArray>
 #include <exception>
@@ -36,26 +35,6 @@ bool isTrue(const QString& value)
 {
     return value.trimmed().compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0;
 }
-
-// The hourglass while a login blocks the user-interface thread; nothing without a GUI.
-class BusyCursor {
-public:
-    BusyCursor() : on_(qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
-    {
-        if (on_)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor()
-    {
-        if (on_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool on_;
-};
 
 // Ends a transaction without raising: rolls back, and releases it when even that fails.
 void rollbackQuietly(FbClient& client, FbRef<ITransaction>& transaction)

@@ -1,7 +1,9 @@
 #include "platform/ui/TApplication.h"
 
+#include "platform/system/BusyCursor.h"
 #include "platform/ui/TMessageDisplay.h"
 
+#include <QCursor>
 #include <QInputEvent>
 #include <QSocketNotifier>
 #include <QThread>
@@ -78,6 +80,13 @@ void watchForLostDisplay(QtMsgType type, const QMessageLogContext& context, cons
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // A call that blocks the thread (a login) shows the hourglass over every window.
+    BusyCursor::SetShow([](bool busy) {
+        if (busy)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
     const sigset_t set = sessionEndSignals();
     signalFd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
     if (signalFd_ < 0)
@@ -95,6 +104,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 
 TApplication::~TApplication()
 {
+    BusyCursor::SetShow({});
     delete signals_;
     if (signalFd_ >= 0)
         ::close(signalFd_);

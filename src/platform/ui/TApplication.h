@@ -14,6 +14,8 @@ class QSocketNotifier;
 // nested loop of a modal box, and end the program directly (Halt): no closing handler, no
 // message. A lost display connection ends it the same way, as soon as Qt's X11 support
 // reports it (Qt would end the process with exit code 1 right after).
+//
+// While it lives, a call that blocks the thread (BusyCursor) shows the hourglass.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
