@@ -1,8 +1,7 @@
 /* Demo data of a company database: VAT rates and cash-sale invoices of three points of
    sale (prefixes FV, PV and CA) dated in the current month and the two before it,
-   relative to the day the database is created, and on that day itself (the day the tool
-   proposes after login), and the rights every user of the demo gets. An isql script run
-   after schema.sql. */
+   relative to the day the database is created, and the rights every user of the demo
+   gets. An isql script run after schema.sql; demo-today.sql adds the sales of the day. */
 
 INSERT INTO TARIFA_IVA (TAIV_CODIGO, TAIV_NOMBRE, TAIV_PORC) VALUES ('EXC', 'Excluido', 0);
 INSERT INTO TARIFA_IVA (TAIV_CODIGO, TAIV_NOMBRE, TAIV_PORC) VALUES ('EXE', 'Exento', 0);
@@ -50,17 +49,6 @@ BEGIN
     END
     MES = MES - 1;
   END
-  /* The sales of the day itself, whatever day of the month it is. */
-  NUMERO = NUMERO + 1;
-  INSERT INTO FACTURA_CONTADO (FACO_PREFIJO, FACO_NUMERO, FACO_FECHA, FACO_BASE_0, FACO_BASE_5,
-                               FACO_BASE_19, FACO_IVA_5, FACO_IVA_19)
-    VALUES ('FV', :NUMERO, :HOY, 15000, 24000, 61000, 1200, 11590);
-  INSERT INTO FACTURA_CONTADO (FACO_PREFIJO, FACO_NUMERO, FACO_FECHA, FACO_BASE_0, FACO_BASE_5,
-                               FACO_BASE_19, FACO_IVA_5, FACO_IVA_19)
-    VALUES ('PV', :NUMERO, :HOY, 0, 0, 78000, 0, 14820);
-  INSERT INTO FACTURA_CONTADO (FACO_PREFIJO, FACO_NUMERO, FACO_FECHA, FACO_BASE_0, FACO_BASE_5,
-                               FACO_BASE_19, FACO_IVA_5, FACO_IVA_19)
-    VALUES ('CA', :NUMERO, :HOY, 9000, 10000, 0, 500, 0);
 END^
 SET TERM ; ^
 

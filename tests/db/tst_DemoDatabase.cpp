@@ -18,6 +18,7 @@ private slots:
     void scriptCreatesOnceAndOpensEmbedded();
     void salesOfTheDayItIsMadeCanBePosted_data();
     void salesOfTheDayItIsMadeCanBePosted();
+    void madeOnAnEarlierDayGetsTheSalesOfToday();
 
 private:
     int runScript(const QString& path);
@@ -50,9 +51,6 @@ void tst_DemoDatabase::scriptCreatesOnceAndOpensEmbedded()
     const QString path = dir_.filePath(QStringLiteral("Orbelon/datos/001/orbelon.fdb"));
     QCOMPARE(runScript(path), 0);
     QVERIFY(QFileInfo::exists(path));
-    const QDateTime made = QFileInfo(path).lastModified();
-    QCOMPARE(runScript(path), 0); // there already: left alone
-    QCOMPARE(QFileInfo(path).lastModified(), made);
 
     TSQLConnection connection;
     connection.Params = ConnectionDefaults::Params();
@@ -71,6 +69,8 @@ void tst_DemoDatabase::scriptCreatesOnceAndOpensEmbedded()
     query.Open();
     query.Close();
     QCOMPARE(connection.ExecuteUpdate(QStringLiteral("insert into AJUSTE_CIERRE (AJCI_ID) values (0)"), {}, {}), 1);
+    connection.SetConnected(false);
+    QCOMPARE(runScript(path), 0);  // there already: kept as it is
     QCOMPARE(connection.ExecuteUpdate(QStringLiteral("delete from AJUSTE_CIERRE"), {}, {}), 1);
     connection.SetConnected(false);
 
@@ -106,6 +106,38 @@ void tst_DemoDatabase::salesOfTheDayItIsMadeCanBePosted()
     query.Open();
     QVERIFY(!query.Eof());
     query.Close();
+}
+
+// A demo database made on an earlier day (here: its sales of today taken away) gets one
+// invoice of today for every prefix when the demo starts again, and only once.
+void tst_DemoDatabase::madeOnAnEarlierDayGetsTheSalesOfToday()
+{
+    const QString path = dir_.filePath(QStringLiteral("ayer/datos/001/orbelon.fdb"));
+    QCOMPARE(runScript(path), 0);
+    TSQLConnection connection;
+    connection.Params = ConnectionDefaults::Params();
+    connection.Params.SetValue(QStringLiteral("Database"), path);
+    const auto invoices = [&](const QString& condition) {
+        TSQLQuery query;
+        query.SQLConnection = &connection;
+        query.SQL = QStringLiteral("select count(*) from FACTURA_CONTADO where ") + condition;
+        query.Open();
+        const int count = query.Row().value(0).toInt();
+        query.Close();
+        return count;
+    };
+    const QString ofToday = QStringLiteral("FACO_FECHA = current_date");
+    QCOMPARE(invoices(ofToday), 3);
+    QCOMPARE(connection.ExecuteUpdate(QStringLiteral("delete from FACTURA_CONTADO where ") + ofToday, {}, {}), 3);
+    const int before = invoices(QStringLiteral("1 = 1"));
+    connection.SetConnected(false);
+
+    QCOMPARE(runScript(path), 0);
+    QCOMPARE(runScript(path), 0);
+    QCOMPARE(invoices(QStringLiteral("1 = 1")), before + 3);
+    for (const char* prefix : {"FV", "PV", "CA"})
+        QCOMPARE(invoices(ofToday + QStringLiteral(" and FACO_PREFIJO = '%1'").arg(QLatin1String(prefix))), 1);
+    connection.SetConnected(false);
 }
 
 QTEST_GUILESS_MAIN(tst_DemoDatabase)

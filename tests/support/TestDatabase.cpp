@@ -42,7 +42,8 @@ TestDatabase::TestDatabase(Contents contents)
                                     "INPUT %2;\n")
                          .arg(quoted(ConnectionString()), quoted(sourceFile("db/schema.sql")));
     if (contents == WithDemoData)
-        script += QStringLiteral("INPUT %1;\n").arg(quoted(sourceFile("db/demo-data.sql")));
+        script += QStringLiteral("INPUT %1;\nINPUT %2;\n")
+                      .arg(quoted(sourceFile("db/demo-data.sql")), quoted(sourceFile("db/demo-today.sql")));
     valid_ = isql(script);
 }
 

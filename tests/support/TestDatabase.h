@@ -17,7 +17,8 @@ class TestDatabase {
 public:
     enum Contents { SchemaOnly, WithDemoData };
 
-    // Creates the database from db/schema.sql, and db/demo-data.sql with WithDemoData.
+    // Creates the database from db/schema.sql, and with WithDemoData the demo company's
+    // data: db/demo-data.sql and the sales of today (db/demo-today.sql).
     explicit TestDatabase(Contents contents = WithDemoData);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
