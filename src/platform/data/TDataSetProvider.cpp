@@ -82,10 +82,13 @@ Named namedBy(const TDeltaPacket& delta, const TDeltaPacket::Row& row)
 {
     Named named;
     const int columns = delta.FieldDefs.size();
-    named.shape.reserve(1 + 2 * columns);
-    named.shape.append(row.UpdateKind == ukInsert ? 'i' : row.UpdateKind == ukModify ? 'u' : 'd');
-    const auto name = [&](char letter, const QVariant& value, const TFieldDef& def) {
-        named.shape.append(letter);
+    named.shape = QByteArray(1 + 2 * columns, '-');
+    char* shape = named.shape.data();
+    named.params.reserve(2 * columns);
+    named.types.reserve(2 * columns);
+    shape[0] = row.UpdateKind == ukInsert ? 'i' : row.UpdateKind == ukModify ? 'u' : 'd';
+    const auto name = [&](int at, char letter, const QVariant& value, const TFieldDef& def) {
+        shape[at] = letter;
         named.params << value;
         named.types << def;
     };
@@ -99,18 +102,16 @@ Named namedBy(const TDeltaPacket& delta, const TDeltaPacket::Row& row)
             sets = !(value.isValid() == old.isValid() && (!value.isValid() || value == old));
         }
         if (sets)
-            name('s', row.NewValues.at(c), delta.FieldDefs.at(c));
-        else
-            named.shape.append('-');
+            name(1 + c, 's', row.NewValues.at(c), delta.FieldDefs.at(c));
     }
     for (int c = 0; c < columns; ++c) {
         const TFieldDef& def = delta.FieldDefs.at(c);
         if (row.UpdateKind == ukInsert || isBlob(def))
-            named.shape.append('-');
-        else if (!row.OldValues.at(c).isValid())
-            named.shape.append('n');
+            continue;
+        if (!row.OldValues.at(c).isValid())
+            shape[1 + columns + c] = 'n';
         else
-            name('=', row.OldValues.at(c), def);
+            name(1 + columns + c, '=', row.OldValues.at(c), def);
     }
     return named;
 }

@@ -427,17 +427,20 @@ int TSQLConnection::ExecuteUpdate(const QString& sql, const QVector<QVariant>& p
             unsigned type = 0;
             int scale = 0;
             unsigned length = 0;
-            bool given = false;
+            unsigned given = 0;
         };
         QVarLengthArray<Param, 16> layout(count);
-        QByteArray signature;
+        const TFieldDef untyped;
         for (int i = 0; i < count; ++i) {
             Param& p = layout[i];
-            const TFieldDef def = i < paramTypes.size() ? paramTypes[i] : TFieldDef();
+            const TFieldDef& def = i < paramTypes.size() ? paramTypes[i] : untyped;
             p.given = FbMessage::TypeFor(def, params[i], prepared->charSets[i], p.type, p.scale, p.length);
-            signature.append(reinterpret_cast<const char*>(&p), sizeof p);
         }
-        if (!prepared->input.Metadata() || prepared->signature != signature) {
+        // The layout's bytes, compared with those of the layout the input message has now
+        // (Param holds no padding: three 32-bit fields and a flag widened to 32 bits).
+        const QByteArrayView signature(reinterpret_cast<const char*>(layout.constData()),
+                                       qsizetype(layout.size() * sizeof(Param)));
+        if (!prepared->input.Metadata() || QByteArrayView(prepared->signature) != signature) {
             FbRef<IMetadataBuilder> builder(serverInput->getBuilder(status.Get()));
             if (status.Failed())
                 d->RaiseServerError(status);
@@ -455,7 +458,7 @@ int TSQLConnection::ExecuteUpdate(const QString& sql, const QVector<QVariant>& p
             FbRef<IMessageMetadata> input(builder->getMetadata(status.Get()));
             if (status.Failed() || !prepared->input.Describe(status, input.Get()))
                 d->RaiseServerError(status);
-            prepared->signature = signature;
+            prepared->signature = signature.toByteArray();
         }
 
         ITransaction* transaction = lease.transaction;
