@@ -6,6 +6,7 @@
 #include "platform/data/TDateField.h"
 #include "platform/data/TFMTBCDField.h"
 #include "platform/data/TSQLConnection.h"
+#include "platform/system/ShortDate.h"
 #include "platform/ui/TAdvPanel.h"
 #include "platform/ui/TComboBox.h"
 #include "platform/ui/TDBGridEh.h"
@@ -135,7 +136,8 @@ private slots:
         QVERIFY2(shown(Kind::ErrorDisplay).isEmpty(), qPrintable(shown(Kind::ErrorDisplay).join('\n')));
         QVERIFY(w->AdvPanel1->isVisible());
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w->DBGridEh2));
-        QCOMPARE(w->CAjuste->Filter(), QStringLiteral("AJCI_FECINI = '1/03/2023'"));
+        // The start date as the regional short date writes it, quoted.
+        QCOMPARE(w->CAjuste->Filter(), QStringLiteral("AJCI_FECINI = ") + QuotedStr(DateToStr(QDate(2023, 3, 1))));
         QVERIFY(w->CAjuste->Filtered());
         QCOMPARE(shownRows(), builtRows(percentages));
         QCOMPARE(w->CAjuste->RecNo(), w->CAjuste->RecordCount());
@@ -201,7 +203,8 @@ private slots:
         QCOMPARE(databaseRows(), sorted(kOtherDays + QStringList{"2023-03-01 2023-03-15 7.0000 0.9500"}));
         QVERIFY(w->AdvPanel1->isHidden());
         QCOMPARE(w->CRepArticulos->CommandText,
-                 QStringLiteral("select * from contado_pavonel_pref('1/03/2023', '31/03/2023', '')"));
+                 QStringLiteral("select * from contado_pavonel_pref(%1, %2, '')")
+                     .arg(QuotedStr(DateToStr(QDate(2023, 3, 1))), QuotedStr(DateToStr(QDate(2023, 3, 31)))));
         QCOMPARE(shown(Kind::Message), QStringList{kNothingPosted});
         QCOMPARE(RunProgramLoop(5000), 0);
     }

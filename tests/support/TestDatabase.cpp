@@ -115,6 +115,11 @@ bool TestDatabase::isql(const QString& script)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("ISC_USER"), User());
     env.insert(QStringLiteral("ISC_PASSWORD"), Password());
+    // The script is UTF-8 (SET NAMES UTF8), and isql reads what it holds through the C
+    // library's character type: under a test run in "C" or a locale the machine lacks, a
+    // fixture's "ñ" would be stored as "?".
+    env.remove(QStringLiteral("LC_ALL"));
+    env.insert(QStringLiteral("LC_CTYPE"), QStringLiteral("C.UTF-8"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-bail")});
