@@ -5,7 +5,7 @@
 // one, as a screenshot would) and compares it with the panel as the program shows it once
 // the wait has ended in an error and the window is painted again.
 
-#include "platform/system/TextEncoding.h"
+#include "support/ProgramOnDisplay.h"
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
@@ -53,52 +53,21 @@ class tst_StatusWhileBlocked : public QObject {
 
     std::unique_ptr<TestDatabase> db;
     QString server;  // the server entry under which db is company "001"
-    QProcess program;
-    QString window;  // the program's window
+    std::unique_ptr<ProgramOnDisplay> program;
 
-    QString display() const { return qEnvironmentVariable("DISPLAY"); }
-    bool key(const QString& name) const
-    {
-        return !Xdotool(display(), {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), name}).isNull();
-    }
-    bool type(const QString& text) const
-    {
-        return !Xdotool(display(), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text}).isNull();
-    }
-    QString programOutput() { return QString::fromLocal8Bit(program.readAllStandardError() + program.readAllStandardOutput()); }
+    static QString display() { return qEnvironmentVariable("DISPLAY"); }
 
-    // Starts the program over installation's files and gives its window the input focus.
-    void startProgram()
+    // Starts the program over installation with serverEntry first in its server list.
+    void startProgram(TestInstallation& installation, const QString& serverEntry)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // XDG_CONFIG_DIRS included
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("es_CO.UTF-8"));
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(QUELMIRA_BINARY_DIR "/src/quelmirapv"), QStringList());
-        QVERIFY2(program.waitForStarted(10000), qPrintable(program.errorString()));
-        window = Xdotool(display(),
-                         {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                          QStringLiteral("--name"), QStringLiteral("^Corvanda$")},
-                         15000)
-                     .section(u'\n', 0, 0);
-        QVERIFY2(!window.isEmpty(), qPrintable(programOutput()));
-        // No window manager activates it: the input focus is given to it directly.
-        QVERIFY(!Xdotool(display(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).isNull());
-    }
-    // Types user name, password and company, Enter between them, from the server box.
-    void typeOrigin()
-    {
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(type(TestDatabase::User()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(type(TestDatabase::Password()));
-        QVERIFY(key(QStringLiteral("Return")));
-        QVERIFY(type(QStringLiteral("001")));
+        program = std::make_unique<ProgramOnDisplay>(display());
+        QVERIFY2(program->Start(installation, serverEntry), qPrintable(program->Output()));
     }
     // What the display shows at the status panel's place of the program's window.
     QImage statusPanelOnScreen() const
     {
-        const QString shell = Xdotool(display(), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        const QString shell =
+            Xdotool(display(), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), program->Window()});
         QPoint origin;
         for (const QString& line : shell.split(u'\n')) {
             if (line.startsWith(QLatin1String("X=")))
@@ -116,14 +85,10 @@ class tst_StatusWhileBlocked : public QObject {
     // until the window is painted again.
     void dismissError()
     {
-        const QString box = Xdotool(display(),
-                                    {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                                     QStringLiteral("--name"), QStringLiteral("^Ravelda Prefijo$")},
-                                    30000)
-                                .section(u'\n', 0, 0);
-        QVERIFY2(!box.isEmpty(), qPrintable(programOutput()));
+        const QString box = WaitForXWindow(display(), QStringLiteral("Ravelda Prefijo"), 30000);
+        QVERIFY2(!box.isEmpty(), qPrintable(program->Output()));
         QVERIFY(!Xdotool(display(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box}).isNull());
-        QVERIFY(key(QStringLiteral("Return")));
+        QVERIFY(program->Key(QStringLiteral("Return")));
         QTRY_VERIFY_WITH_TIMEOUT(Xdotool(display(), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                       QStringLiteral("--name"), QStringLiteral("^Ravelda Prefijo$")})
                                      .isNull(),
@@ -133,10 +98,12 @@ class tst_StatusWhileBlocked : public QObject {
     // Esc ends the program, with exit code 0.
     void endProgram()
     {
-        QVERIFY(!Xdotool(display(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}).isNull());
-        QVERIFY(key(QStringLiteral("Escape")));
-        QVERIFY2(program.waitForFinished(15000), qPrintable(programOutput()));
-        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!Xdotool(display(), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), program->Window()})
+                     .isNull());
+        QVERIFY(program->Key(QStringLiteral("Escape")));
+        QVERIFY(program->WaitForEnd(15000));
+        QString how;
+        QVERIFY2(program->EndedCleanly(how), qPrintable(how));
     }
 
 private slots:
@@ -147,13 +114,7 @@ private slots:
         server = ServerEntryFor(*db, QStringLiteral("001"));
         QVERIFY(!server.isEmpty());
     }
-    void cleanup()
-    {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    }
+    void cleanup() { program.reset(); }
     void cleanupTestCase() { db.reset(); }
 
     // Leaving the company field connects through a server that has stopped answering.
@@ -164,16 +125,14 @@ private slots:
         TestInstallation installation;
         // "host/port:path": the company's database, reached through the stalled port.
         const QString path = server.mid(server.indexOf(u':') + 1);
-        installation.WriteFile(QStringLiteral("SERVIDORES.cfg"),
-                               TextEncoding::toWindows1252(QStringLiteral("127.0.0.1/%1:%2\r\n").arg(stalled.serverPort()).arg(path)));
-        startProgram();
-        typeOrigin();
+        startProgram(installation, QStringLiteral("127.0.0.1/%1:%2").arg(stalled.serverPort()).arg(path));
+        QVERIFY(program->TypeOrigin());
         const QImage before = statusPanelOnScreen();
 
-        QVERIFY(key(QStringLiteral("Return")));  // leaves the company field: connects
+        QVERIFY(program->Key(QStringLiteral("Return")));  // leaves the company field: connects
         QTRY_VERIFY_WITH_TIMEOUT(stalled.Held() > 0, 15000);
         QTest::qWait(500);
-        QCOMPARE(program.state(), QProcess::Running);
+        QCOMPARE(program->Process().state(), QProcess::Running);
         const QImage whileWaiting = statusPanelOnScreen();
 
         // The connection breaks: the login is refused, and the panel stays.
@@ -205,17 +164,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((said += holder.readAll()).contains("HELD"), 15000);
 
         TestInstallation installation;
-        installation.WriteFile(QStringLiteral("SERVIDORES.cfg"), TextEncoding::toWindows1252(server + QStringLiteral("\r\n")));
-        startProgram();
-        typeOrigin();
-        QVERIFY(key(QStringLiteral("Return")));  // connects
-        QVERIFY(key(QStringLiteral("Return")));  // start date -> end date
-        QVERIFY(key(QStringLiteral("Return")));  // end date -> prefix
-        QVERIFY(type(QStringLiteral("EK")));
+        startProgram(installation, server);
+        QVERIFY(program->LogIn(QStringLiteral("EK")));
         QTest::qWait(300);
         const QImage before = statusPanelOnScreen();
 
-        QVERIFY(key(QStringLiteral("F2")));
+        QVERIFY(program->Key(QStringLiteral("F2")));
         // The posting statement runs, waiting on the held row.
         QTRY_VERIFY_WITH_TIMEOUT(db->Scalar(QStringLiteral("select count(*) from MON$STATEMENTS where MON$STATE = 1 "
                                                            "and MON$SQL_TEXT containing 'contado_pavonel_pref'"))
@@ -223,7 +177,7 @@ private slots:
                                      > 0,
                                  15000);
         QTest::qWait(500);
-        QCOMPARE(program.state(), QProcess::Running);
+        QCOMPARE(program->Process().state(), QProcess::Running);
         const QImage whileWaiting = statusPanelOnScreen();
 
         // The holder's change is committed: the posting fails on the changed row, and the

@@ -69,11 +69,16 @@ bool ProgramOnDisplay::Click(const QPoint& at, int clicks)
                 .isNull();
 }
 
-bool ProgramOnDisplay::LogIn(const QString& prefix)
+bool ProgramOnDisplay::TypeOrigin()
 {
     // The focus starts in the server box, on its first entry.
     return Key(QStringLiteral("Return")) && Type(TestDatabase::User()) && Key(QStringLiteral("Return"))
-        && Type(TestDatabase::Password()) && Key(QStringLiteral("Return")) && Type(QStringLiteral("001"))
+        && Type(TestDatabase::Password()) && Key(QStringLiteral("Return")) && Type(QStringLiteral("001"));
+}
+
+bool ProgramOnDisplay::LogIn(const QString& prefix)
+{
+    return TypeOrigin()
         && Key(QStringLiteral("Return"))     // leaves the company field: connects
         && Key(QStringLiteral("Return"))     // start date -> end date
         && Key(QStringLiteral("Return"))     // end date -> prefix

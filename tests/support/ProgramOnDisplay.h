@@ -31,9 +31,11 @@ public:
     bool Type(const QString& text);
     // Clicks `clicks` times (120 ms apart) at a point of the main window's client area.
     bool Click(const QPoint& at, int clicks = 1);
-    // Server chosen, user name, password and company typed with Enter between them; Enter
-    // in the company field connects and sets both dates to today; Enter twice reaches the
-    // prefix, where `prefix` is typed.
+    // From the server box at start (its first entry chosen): user name, password and
+    // company typed with Enter between them; the focus stays in the company field.
+    bool TypeOrigin();
+    // TypeOrigin, then Enter in the company field connects and sets both dates to today;
+    // Enter twice reaches the prefix, where `prefix` is typed.
     bool LogIn(const QString& prefix);
 
     // Waits up to timeoutMs for the program to end; false (and the program killed) when it
