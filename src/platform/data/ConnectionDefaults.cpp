@@ -6,7 +6,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <optional>
+#include <QHash>
 
 namespace {
 const QString kSection = QStringLiteral("Orbelon");
@@ -22,16 +22,17 @@ QStringView trimBlanks(QStringView text)
     return text;
 }
 
-// The value of key in the section [Orbelon] of the settings file, as written there: the
-// text after the first "=" of its line, without the blanks at its ends; when that text
-// begins and ends with a double quote, what stands between them, blanks included. Nothing
-// else in a value is special. Section and key names match without regard to case; the
-// first line of the key counts. nullopt when the file, the section or the key is missing.
-std::optional<QString> readSetting(const QString& key)
+// The values of the section [Orbelon] of the settings file, by case-folded key, as written
+// there: the text after the first "=" of a line, without the blanks at its ends; when that
+// text begins and ends with a double quote, what stands between them, blanks included.
+// Nothing else in a value is special. Section and key names match without regard to case;
+// the first line of a key counts. Empty when the file or the section is missing.
+QHash<QString, QString> readSection()
 {
+    QHash<QString, QString> values;
     QFile file;
     if (!OpenRegularFile(file, ConnectionDefaults::SettingsFile()))
-        return std::nullopt;
+        return values;
     bool inSection = false;
     bool first = true;
     while (!file.atEnd()) {
@@ -50,19 +51,38 @@ std::optional<QString> readSetting(const QString& key)
             continue;
         }
         const qsizetype equals = line.indexOf(u'=');
-        if (!inSection || equals < 0 || trimBlanks(line.left(equals)).compare(key, Qt::CaseInsensitive) != 0)
+        if (!inSection || equals < 0)
+            continue;
+        const QString key = trimBlanks(line.left(equals)).toString().toCaseFolded();
+        if (values.contains(key))
             continue;
         QStringView value = trimBlanks(line.mid(equals + 1));
         if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"')
             value = value.mid(1, value.size() - 2);
-        return value.toString();
+        values.insert(key, value.toString());
     }
-    return std::nullopt;
+    return values;
 }
 
-QString setting(const QString& key, const QString& fallback)
+// The setting of key among values; fallback when the file does not hold it.
+QString setting(const QHash<QString, QString>& values, const QString& key, const QString& fallback)
 {
-    return readSetting(key).value_or(fallback);
+    return values.value(key.toCaseFolded(), fallback);
+}
+
+QString database(const QHash<QString, QString>& values)
+{
+    return setting(values, QStringLiteral("Database"), QStringLiteral("/datos/orbelon.fdb"));
+}
+
+QString userName(const QHash<QString, QString>& values)
+{
+    return setting(values, QStringLiteral("User_Name"), QStringLiteral("sysdba"));
+}
+
+QString password(const QHash<QString, QString>& values)
+{
+    return setting(values, QStringLiteral("Password"), QString());  // no password is built in
 }
 }
 
@@ -73,34 +93,35 @@ QString ConnectionDefaults::SettingsFile()
 
 QString ConnectionDefaults::Database()
 {
-    return setting(QStringLiteral("Database"), QStringLiteral("/datos/orbelon.fdb"));
+    return database(readSection());
 }
 
 QString ConnectionDefaults::UserName()
 {
-    return setting(QStringLiteral("User_Name"), QStringLiteral("sysdba"));
+    return userName(readSection());
 }
 
 QString ConnectionDefaults::Password()
 {
-    return setting(QStringLiteral("Password"), QString());
+    return password(readSection());
 }
 
 TStrings ConnectionDefaults::Params()
 {
+    const QHash<QString, QString> values = readSection();  // the file is read once
     return TStrings{
         QStringLiteral("DriverName=Interbase"),
         QStringLiteral("BlobSize=-1"),
         QStringLiteral("CommitRetain=False"),
-        QStringLiteral("Database=") + Database(),
+        QStringLiteral("Database=") + database(values),
         QStringLiteral("ErrorResourceFile="),
         QStringLiteral("LocaleCode=0000"),
-        QStringLiteral("Password=") + Password(),
+        QStringLiteral("Password=") + password(values),
         QStringLiteral("RoleName=RoleName"),
         QStringLiteral("ServerCharSet="),
         QStringLiteral("SQLDialect=3"),
         QStringLiteral("Interbase TransIsolation=ReadCommited"),
-        QStringLiteral("User_Name=") + UserName(),
+        QStringLiteral("User_Name=") + userName(values),
         QStringLiteral("WaitOnLocks=True"),
     };
 }
