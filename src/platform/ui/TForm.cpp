@@ -143,14 +143,13 @@ void TForm::SelectNext(bool goForward)
 bool TForm::event(QEvent* event)
 {
     if (event->type() == QEvent::WindowActivate) {
-        QWidget* focused = focusWidget();
         if (!activated_) {
             // The first time the window becomes active with no control focused, the first
             // control of the tab list that can take the focus gets it.
             activated_ = true;
             if (!ActiveControl())
                 SelectNext(true);
-        } else if (!focused || (focused != this && !focused->isVisibleTo(this))) {
+        } else if (!focusWidget() || focusedControlHidden()) {
             // Later, a control hidden while another window was active hands the focus to no
             // other control: the window keeps it.
             setFocus(Qt::ActiveWindowFocusReason);
@@ -304,12 +303,17 @@ void TForm::setVisible(bool visible)
     QWidget::setVisible(visible);
 }
 
+bool TForm::focusedControlHidden() const
+{
+    const QWidget* focused = focusWidget();
+    return focused && focused != this && !focused->isVisibleTo(this);
+}
+
 bool TForm::focusNextPrevChild(bool next)
 {
     // Qt asks the same when the focused control is being hidden; then the window itself
     // keeps the focus, with no control active, instead of the next control taking it.
-    QWidget* focused = focusWidget();
-    if (focused && focused != this && !focused->isVisibleTo(this)) {
+    if (focusedControlHidden()) {
         setFocus(Qt::OtherFocusReason);
         return true;
     }

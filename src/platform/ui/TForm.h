@@ -92,6 +92,8 @@ private:
     // focus elsewhere) does nothing more: it opens no list, sets no cursor, pastes nothing.
     bool filterMouse(QObject* watched, QEvent* event);
     void focusMoved(QWidget* old, QWidget* now);
+    // The window's focus widget is a control that is hidden (with a container of its).
+    bool focusedControlHidden() const;
 
     bool positioned_ = false;
     bool activated_ = false;  // the window has been active once
