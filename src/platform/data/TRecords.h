@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/data/TChunks.h"
 #include "platform/data/TRecord.h"
 
 #include <cstddef>
-#include <memory>
-#include <vector>
 
 // The records of a dataset in their order, held in chunks of a fixed size: adding records
 // never moves or doubles those held, and dropping them frees a few large blocks. Putting a
@@ -12,18 +11,18 @@
 class TRecords {
 public:
     size_t Size() const { return size_; }
-    TRecord& operator[](size_t i) { return chunks_[i >> Shift][i & Mask]; }
-    const TRecord& operator[](size_t i) const { return chunks_[i >> Shift][i & Mask]; }
+    TRecord& operator[](size_t i) { return chunks_[i]; }
+    const TRecord& operator[](size_t i) const { return chunks_[i]; }
 
     void Append(const TRecord& record)
     {
-        reach(size_ + 1);
+        chunks_.Reach(size_);
         (*this)[size_++] = record;
     }
     // Puts record in at index (0 to Size()), the records from there on moving up by one.
     void Insert(size_t index, const TRecord& record)
     {
-        reach(size_ + 1);
+        chunks_.Reach(size_);
         for (size_t i = size_; i > index; --i)
             (*this)[i] = (*this)[i - 1];
         (*this)[index] = record;
@@ -40,24 +39,15 @@ public:
     void Truncate(size_t size)
     {
         size_ = size;
-        chunks_.resize((size_ + Mask) >> Shift);
+        chunks_.KeepFirst(size_);
     }
     void Clear()
     {
-        std::vector<std::unique_ptr<TRecord[]>>().swap(chunks_);
+        chunks_.Clear();
         size_ = 0;
     }
 
 private:
-    static constexpr size_t Shift = 12;
-    static constexpr size_t Mask = (size_t(1) << Shift) - 1;
-
-    void reach(size_t size)
-    {
-        while ((chunks_.size() << Shift) < size)
-            chunks_.emplace_back(new TRecord[Mask + 1]);
-    }
-
-    std::vector<std::unique_ptr<TRecord[]>> chunks_;
+    TChunks<TRecord> chunks_;
     size_t size_ = 0;
 };

@@ -50,7 +50,7 @@ bool TRowStore::IsNull(int row, int column) const
     const Column& c = columns_[static_cast<size_t>(column)];
     const size_t r = static_cast<size_t>(row);
     const size_t word = r >> kBitsShift;
-    return word >= (c.nulls.ChunkCount() << Chunked<quint64>::Shift) || !(c.nulls[word] >> (r & 63) & 1);
+    return word >= (c.nulls.ChunkCount() << TChunks<quint64>::Shift) || !(c.nulls[word] >> (r & 63) & 1);
 }
 
 void TRowStore::SetNull(int index)
@@ -59,7 +59,7 @@ void TRowStore::SetNull(int index)
 }
 
 template <typename T>
-void TRowStore::setValue(int index, Chunked<T> Column::*values, T value)
+void TRowStore::setValue(int index, TChunks<T> Column::*values, T value)
 {
     Column& c = column(index);
     const size_t row = static_cast<size_t>(rows_);
@@ -135,10 +135,10 @@ void TRowStore::AppendRow(const QVector<QVariant>& values)
 }
 
 template <typename T>
-void TRowStore::moveValues(Chunked<T>& from, size_t count, Chunked<T>& into, size_t first)
+void TRowStore::moveValues(TChunks<T>& from, size_t count, TChunks<T>& into, size_t first)
 {
-    constexpr size_t size = Chunked<T>::Size;
-    for (size_t r = 0; r < count && (r >> Chunked<T>::Shift) < from.ChunkCount();) {
+    constexpr size_t size = TChunks<T>::Size;
+    for (size_t r = 0; r < count && (r >> TChunks<T>::Shift) < from.ChunkCount();) {
         const size_t to = first + r;
         const size_t n = std::min({size - (r & (size - 1)), size - (to & (size - 1)), count - r});
         into.Reach(to + n - 1);
@@ -147,24 +147,24 @@ void TRowStore::moveValues(Chunked<T>& from, size_t count, Chunked<T>& into, siz
         r += n;
         // A chunk of the other store goes once every value in it was taken.
         if ((r & (size - 1)) == 0 || r == count)
-            from.ReleaseChunk((r - 1) >> Chunked<T>::Shift);
+            from.ReleaseChunk((r - 1) >> TChunks<T>::Shift);
     }
 }
 
-void TRowStore::moveBits(Chunked<quint64>& from, size_t count, Chunked<quint64>& into, size_t first)
+void TRowStore::moveBits(TChunks<quint64>& from, size_t count, TChunks<quint64>& into, size_t first)
 {
     // Source word w holds rows 64 w to 64 w + 63, which land from row first + 64 w on.
     const size_t words = (count + 63) >> kBitsShift;
     const unsigned shift = first & 63;
-    for (size_t w = 0; w < words && (w >> Chunked<quint64>::Shift) < from.ChunkCount(); ++w) {
+    for (size_t w = 0; w < words && (w >> TChunks<quint64>::Shift) < from.ChunkCount(); ++w) {
         const quint64 bits = from[w];
         const size_t to = (first >> kBitsShift) + w;
         into.Reach(to + 1);
         into[to] |= bits << shift;
         if (shift)
             into[to + 1] |= bits >> (64 - shift);
-        if (((w + 1) & (Chunked<quint64>::Size - 1)) == 0 || w + 1 == words)
-            from.ReleaseChunk(w >> Chunked<quint64>::Shift);
+        if (((w + 1) & (TChunks<quint64>::Size - 1)) == 0 || w + 1 == words)
+            from.ReleaseChunk(w >> TChunks<quint64>::Shift);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/TChunks.h"
 #include "platform/data/TFieldDef.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
-#include <memory>
 #include <vector>
 
 // Rows as read from a result, kept compactly column by column at each type's own width:
@@ -56,50 +56,29 @@ public:
     bool DateEquals(int row, int column, const QDate& date) const;
 
 private:
-    // Values in fixed-size chunks, so that growing never moves what is held and what was
-    // taken over can be released chunk by chunk.
-    template <typename T>
-    class Chunked {
-    public:
-        static constexpr int Shift = 12;
-        static constexpr size_t Size = size_t(1) << Shift;
-
-        T& operator[](size_t i) { return chunks_[i >> Shift][i & (Size - 1)]; }
-        const T& operator[](size_t i) const { return chunks_[i >> Shift][i & (Size - 1)]; }
-        // Makes room for index i.
-        void Reach(size_t i)
-        {
-            while ((chunks_.size() << Shift) <= i)
-                chunks_.emplace_back(new T[Size]());
-        }
-        size_t ChunkCount() const { return chunks_.size(); }
-        void ReleaseChunk(size_t chunk) { chunks_[chunk].reset(); }
-
-    private:
-        std::vector<std::unique_ptr<T[]>> chunks_;
-    };
-
+    // Each column's values in chunks (TChunks): growing never moves what is held, and what
+    // was taken over is released chunk by chunk.
     enum class Kind : unsigned char { Narrow, Wide, Double, Date, Time, Bool, Text, Bytes, Stamp };
     struct Column {
         Kind kind = Kind::Wide;
-        Chunked<qint32> narrow;  // Narrow, Date, Time, Bool
-        Chunked<qint64> wide;    // Wide, and the bits of Double
-        Chunked<QString> texts;
-        Chunked<QByteArray> bytes;
-        Chunked<QDateTime> stamps;
-        Chunked<quint64> nulls;  // a set bit for null, 64 rows a word
+        TChunks<qint32> narrow;  // Narrow, Date, Time, Bool
+        TChunks<qint64> wide;    // Wide, and the bits of Double
+        TChunks<QString> texts;
+        TChunks<QByteArray> bytes;
+        TChunks<QDateTime> stamps;
+        TChunks<quint64> nulls;  // a set bit for null, 64 rows a word
     };
 
     Column& column(int index) { return columns_[static_cast<size_t>(index)]; }
     // Writes a value of the row being appended into one of the column's arrays.
     template <typename T>
-    void setValue(int index, Chunked<T> Column::*values, T value);
+    void setValue(int index, TChunks<T> Column::*values, T value);
     void setNullBit(Column& c, size_t row, bool null);
     // Moves the values of rows 0 to count - 1 of `from` to rows first on of `into`,
     // releasing each chunk of `from` once it is taken; and the same for presence bits.
     template <typename T>
-    static void moveValues(Chunked<T>& from, size_t count, Chunked<T>& into, size_t first);
-    static void moveBits(Chunked<quint64>& from, size_t count, Chunked<quint64>& into, size_t first);
+    static void moveValues(TChunks<T>& from, size_t count, TChunks<T>& into, size_t first);
+    static void moveBits(TChunks<quint64>& from, size_t count, TChunks<quint64>& into, size_t first);
 
     std::vector<Column> columns_;
     int rows_ = 0;
