@@ -20,9 +20,11 @@
 #include "support/WindowUnderTest.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -226,6 +228,45 @@ private slots:
         QVERIFY(w->AdvPanel1->isHidden());
         QCOMPARE(AdjustmentTable::Rows(*db).contains(QStringLiteral("2023-03-01 2023-03-31 0.0000 0.9500")), mended);
         QCOMPARE(AdjustmentTable::Rows(*db).contains(QStringLiteral("2023-03-01 2023-03-31 0.0000 0.8000")), !mended);
+    }
+
+    // With real dialogs: the error over text the field refuses takes the focus from the cell
+    // editor, which must not try the text again and report it a second time behind the
+    // first. Each way of leaving the cell shows the error once, and the text stays.
+    void refusedTextIsReportedOnceWithRealDialogs_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("up arrow") << int(Qt::Key_Up);
+        QTest::newRow("Tab") << int(Qt::Key_Tab);
+        QTest::newRow("F5") << int(Qt::Key_F5);
+    }
+    void refusedTextIsReportedOnceWithRealDialogs()
+    {
+        QFETCH(int, key);
+        press(Qt::Key_F5);
+        goTo(2, 3);
+        type(QStringLiteral("abc"));
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && grid->isAncestorOf(editor));
+
+        TMessageDisplay::SetRecorder({});  // real dialogs from here on
+        QStringList dialogs;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                dialogs << box->findChild<QLabel*>(QStringLiteral("text"))->text();
+                QTest::keyClick(box, Qt::Key_Return);  // OK, as the user presses it
+            }
+        });
+        closer.start(50);
+        press(Qt::Key(key));
+        QTest::qWait(300);  // a second report would come once the first is closed
+        closer.stop();
+
+        QCOMPARE(dialogs, QStringList{"'abc' is not a valid value for field 'Factor'"});
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("abc"));
+        QCOMPARE(w->CAjuste->State(), dsEdit);
     }
 
     // The grid follows the rows one by one: F5's rebuild lays the lines out anew only when

@@ -169,11 +169,14 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
         // Hiding the grid (its panel) takes the focus from the editor: the editor stays as it
-        // is, and what was typed is written when the row is stored or dropped. A click
-        // elsewhere in the grid gives the grid the focus first: the click writes the text.
+        // is, and what was typed is written when the row is stored or dropped. So does a
+        // dialog of the program (the error over text the field refused): the editor is
+        // still there, with its text, when the dialog closes. A click elsewhere in the grid
+        // gives the grid the focus first: the click writes the text.
         if (event->type() == QEvent::FocusOut && object == editor_) {
             const QWidget* now = QApplication::focusWidget();
-            if (!grid_->isVisible() || now == grid_ || now == grid_->viewport())
+            if (!grid_->isVisible() || now == grid_ || now == grid_->viewport()
+                || (now && now->window() != grid_->window()))
                 return false;
         }
         if (event->type() == QEvent::KeyPress) {
