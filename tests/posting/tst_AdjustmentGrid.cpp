@@ -13,6 +13,7 @@
 #include "platform/ui/TEdit.h"
 #include "platform/ui/TSpeedButton.h"
 #include "support/AdjustmentTable.h"
+#include "support/DialogCloser.h"
 #include "support/PressKey.h"
 #include "support/ProgramLoop.h"
 #include "support/TestDatabase.h"
@@ -20,11 +21,9 @@
 #include "support/WindowUnderTest.h"
 
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -251,17 +250,12 @@ private slots:
 
         TMessageDisplay::SetRecorder({});  // real dialogs from here on
         QStringList dialogs;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                dialogs << box->findChild<QLabel*>(QStringLiteral("text"))->text();
-                QTest::keyClick(box, Qt::Key_Return);  // OK, as the user presses it
-            }
-        });
-        closer.start(50);
-        press(Qt::Key(key));
-        QTest::qWait(300);  // a second report would come once the first is closed
-        closer.stop();
+        {
+            const DialogCloser closer;
+            press(Qt::Key(key));
+            QTest::qWait(300);  // a second report would come once the first is closed
+            dialogs = closer.texts;
+        }
 
         QCOMPARE(dialogs, QStringList{"'abc' is not a valid value for field 'Factor'"});
         QVERIFY(editor && editor->isVisible());

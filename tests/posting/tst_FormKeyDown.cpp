@@ -16,6 +16,7 @@
 #include "platform/ui/TPanel.h"
 #include "platform/ui/TSpeedButton.h"
 #include "support/AdjustmentTable.h"
+#include "support/DialogCloser.h"
 #include "support/PressKey.h"
 #include "support/ProgramLoop.h"
 #include "support/TestCompany.h"
@@ -276,19 +277,11 @@ private slots:
         press(Qt::Key_F5);
         changeBehindTheWindow();
         TMessageDisplay::SetRecorder({});  // real dialogs from here on
-        QStringList dialogs;
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (QWidget* box = QApplication::activeModalWidget()) {
-                dialogs << box->windowTitle();
-                QTest::keyClick(box, Qt::Key_Return);  // OK, as the user presses it
-            }
-        });
-        closer.start(50);
+        const DialogCloser closer;
 
         press(Qt::Key_F5);
 
-        QCOMPARE(dialogs, QStringList{"Error"});
+        QCOMPARE(closer.captions, QStringList{"Error"});
         QVERIFY(w->AdvPanel1->isHidden());
         QVERIFY(QTest::qWaitForWindowActive(w));
         QTest::qWait(200);  // whatever activation and focus events are still on their way
