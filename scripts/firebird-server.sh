@@ -30,9 +30,11 @@ intl_user="${user}_intl"
 intl_password="Contraseña-$password"
 security=/var/lib/firebird/3.0/system/security3.fdb
 admin_login=/etc/firebird/3.0/SYSDBA.password
-# isql runs with the UTF-8 character set: the second password is stored as the UTF-8
-# that clients send, whatever the locale this script runs under. The statements (and the
-# passwords in them) reach isql on its standard input, never on a command line.
+# isql runs with the UTF-8 character set and reads its input through the C library's
+# character type, which C.UTF-8 makes UTF-8 (under "C" it would store the "ñ" as "?"): the
+# second password is stored as the UTF-8 that clients send, whatever the locale this script
+# runs under. The statements (and the passwords in them) reach isql on its standard
+# input, never on a command line.
 sql="create or alter user $user password '$password'; grant create database to user $user;
 create or alter user $intl_user password '$intl_password'; commit;"
 
@@ -63,14 +65,14 @@ if listening; then
   # A root shell reads the administrator's login from the package's file into isql's
   # environment alone.
   printf "create database 'localhost:%s/users.fdb';\n%s\ndrop database;\n" "$scratch" "$sql" |
-    as_root sh -c '. "$1" && ISC_USER="$ISC_USER" ISC_PASSWORD="$ISC_PASSWORD" exec isql-fb -q -ch UTF8' \
+    as_root sh -c '. "$1" && ISC_USER="$ISC_USER" ISC_PASSWORD="$ISC_PASSWORD" LC_ALL=C.UTF-8 exec isql-fb -q -ch UTF8' \
       sh "$admin_login" >&2
 else
   # While the server is down its security database opens with the embedded engine, which
   # needs no password. The server then starts as its own user; its output goes to the
   # error stream, so that the daemon never holds the output an eval reads.
   echo "$sql" | as_root sh -c 'set -e
-    isql-fb -q -ch UTF8 -user SYSDBA "$1"
+    LC_ALL=C.UTF-8 isql-fb -q -ch UTF8 -user SYSDBA "$1"
     chown -R firebird:firebird "$(dirname "$1")"
     mkdir -p /run/firebird3.0 && chown firebird:firebird /run/firebird3.0
     rm -f /run/firebird3.0/fb_guard
