@@ -50,11 +50,17 @@ as_root() {
 }
 
 listening() { (exec 3<>/dev/tcp/127.0.0.1/3050) 2>/dev/null; }
+wait_until_listening() {
+  for _ in $(seq 1 50); do listening && return 0; sleep 0.2; done
+  return 1
+}
 
-if listening; then
+# Makes the logins through the running server, with the administrator's login the package
+# wrote.
+logins_through_server() {
   if ! as_root test -r "$admin_login"; then
     echo "firebird-server.sh: the server runs but no administrator login is readable to create $user" >&2
-    exit 1
+    return 1
   fi
   # The server refuses remote access to its security database: users are managed
   # through an attachment to a scratch database, dropped again at once. The server
@@ -67,19 +73,35 @@ if listening; then
   printf "create database 'localhost:%s/users.fdb';\n%s\ndrop database;\n" "$scratch" "$sql" |
     as_root sh -c '. "$1" && ISC_USER="$ISC_USER" ISC_PASSWORD="$ISC_PASSWORD" LC_ALL=C.UTF-8 exec isql-fb -q -ch UTF8' \
       sh "$admin_login" >&2
-else
-  # While the server is down its security database opens with the embedded engine, which
-  # needs no password. The server then starts as its own user; its output goes to the
-  # error stream, so that the daemon never holds the output an eval reads.
+}
+
+# While the server is down its security database opens with the embedded engine, which
+# needs no password: the logins go straight in, then the server starts as its own user,
+# detached from this script's output (an eval reads it) and terminal.
+logins_and_start() {
   echo "$sql" | as_root sh -c 'set -e
     LC_ALL=C.UTF-8 isql-fb -q -ch UTF8 -user SYSDBA "$1"
     chown -R firebird:firebird "$(dirname "$1")"
     mkdir -p /run/firebird3.0 && chown firebird:firebird /run/firebird3.0
     rm -f /run/firebird3.0/fb_guard
-    runuser -u firebird -- /usr/sbin/fbguard -daemon -forever -pidfile /run/firebird3.0/fbguard.pid' \
-    sh "$security" >&2
-  for _ in $(seq 1 50); do listening && break; sleep 0.2; done
-  listening || { echo "firebird-server.sh: the server did not start" >&2; exit 1; }
+    runuser -u firebird -- /usr/sbin/fbguard -daemon -forever -pidfile /run/firebird3.0/fbguard.pid \
+      </dev/null >/dev/null 2>&1' \
+    sh "$security"
+}
+
+if listening; then
+  logins_through_server
+elif said="$(logins_and_start 2>&1)"; then
+  [ -z "$said" ] || printf '%s\n' "$said" >&2
+  wait_until_listening || { echo "firebird-server.sh: the server did not start" >&2; exit 1; }
+elif wait_until_listening; then
+  # Another run was starting the server at the same moment, its engine holding the
+  # security database: the logins go through the server it started.
+  logins_through_server
+else
+  printf '%s\n' "$said" >&2
+  echo "firebird-server.sh: the server did not start" >&2
+  exit 1
 fi
 echo "export QUELMIRA_TEST_FB_HOST=localhost QUELMIRA_TEST_FB_USER=$user QUELMIRA_TEST_FB_PASSWORD=$password"
 echo "export QUELMIRA_TEST_FB_INTL_USER=$intl_user QUELMIRA_TEST_FB_INTL_PASSWORD=$intl_password"
