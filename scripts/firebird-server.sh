@@ -77,14 +77,17 @@ logins_through_server() {
 
 # While the server is down its security database opens with the embedded engine, which
 # needs no password: the logins go straight in, then the server starts as its own user,
-# detached from this script's output (an eval reads it) and terminal.
+# detached from this script's output (an eval reads it) and terminal. The server turns
+# the database names it is sent (UTF-8) into file names through its locale: it runs under
+# C.UTF-8 whatever the locale of whoever starts it (sudo hands on none), so that a folder
+# with letters outside ASCII opens.
 logins_and_start() {
   echo "$sql" | as_root sh -c 'set -e
     LC_ALL=C.UTF-8 isql-fb -q -ch UTF8 -user SYSDBA "$1"
     chown -R firebird:firebird "$(dirname "$1")"
     mkdir -p /run/firebird3.0 && chown firebird:firebird /run/firebird3.0
     rm -f /run/firebird3.0/fb_guard
-    runuser -u firebird -- /usr/sbin/fbguard -daemon -forever -pidfile /run/firebird3.0/fbguard.pid \
+    LC_ALL=C.UTF-8 runuser -u firebird -- /usr/sbin/fbguard -daemon -forever -pidfile /run/firebird3.0/fbguard.pid \
       </dev/null >/dev/null 2>&1' \
     sh "$security"
 }
