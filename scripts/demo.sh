@@ -54,6 +54,22 @@ if [ ! -e "$settings" ]; then
   mv "$settings.new" "$settings"
 fi
 
+# The demo company database opens in the embedded engine, which lets one program at a
+# time open a database: one demo runs at a time. The lock is taken here, before the
+# database is touched, and held by the tool (this shell becomes it) until it closes; a
+# second demo says that the first one runs and stops. Taken after the packages are
+# installed, so that no service their installation starts can inherit it.
+lock="$demo/demo.lock"
+exec 9<>"$lock"
+if ! flock -n 9; then
+  running="$(cat "$lock" 2>/dev/null || true)"
+  echo "demo.sh: a demo is already running${running:+ (process $running)} with $demo." \
+       "Its company database opens in one program at a time: close that demo's window" \
+       "(Esc) and start the demo again." >&2
+  exit 1
+fi
+echo "$$" >"$lock"
+
 if [ -f "$here/scripts/demo-database.sh" ]; then
   bash "$here/scripts/demo-database.sh" "$database"
 fi

@@ -2,10 +2,12 @@
 # Installs what is needed (Debian packages) and builds. Idempotent: packages already
 # present are not fetched again, and the build only redoes what changed.
 #
-#   prepare.sh        for the tests: also the Firebird server, Xvfb and xdotool; builds
-#                     every program (the tool, the tests, the benchmark)
 #   prepare.sh demo   for the demo: what building and running the tool needs, and the
 #                     Spanish (Colombia) locale it runs in; builds the tool alone
+#   prepare.sh        for the tests: the same, and also the Firebird server, Xvfb and
+#                     xdotool; builds every program (the tool, the tests, the benchmark).
+#                     The tests start the demo too: its locale is made here, so that the
+#                     demo a test starts never asks for root.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUELMIRA_BUILD_DIR:-$here/build}"
@@ -34,7 +36,7 @@ fi
 
 # The demo writes its dates as a Spanish (Colombia) workstation does; the C library gets
 # that locale too, so that every part of the program agrees on it.
-if [ "$purpose" = demo ] && ! locale -a 2>/dev/null | grep -qix 'es_CO\.utf-\?8'; then
+if ! locale -a 2>/dev/null | grep -qix 'es_CO\.utf-\?8'; then
   $sudo_cmd sh -c "sed -i 's/^# *es_CO.UTF-8 UTF-8\$/es_CO.UTF-8 UTF-8/' /etc/locale.gen
                    grep -qx 'es_CO.UTF-8 UTF-8' /etc/locale.gen || echo 'es_CO.UTF-8 UTF-8' >> /etc/locale.gen
                    locale-gen >/dev/null"

@@ -5,6 +5,9 @@ set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUELMIRA_BUILD_DIR:-$here/build}"
 bash "$here/scripts/prepare.sh"
-eval "$(bash "$here/scripts/firebird-server.sh")"
+# Assigned first, so that a server that cannot be started or logins that cannot be made
+# stop the run here (an eval of a failed substitution would go on without a server).
+server_env="$(bash "$here/scripts/firebird-server.sh")"
+eval "$server_env"
 cd "$build"
 ctest --output-on-failure -j"$(nproc)" "$@"

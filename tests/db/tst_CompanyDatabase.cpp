@@ -197,7 +197,8 @@ void tst_CompanyDatabase::demoData()
     QVERIFY(last <= QDate::currentDate());
     QVERIFY(first >= QDate::currentDate().addMonths(-3));
 
-    // Today's month: the invoices up to today, and the one of the day itself.
+    // Today's month: the invoices of the 1st, 5th, 10th and 15th up to today, and the one of
+    // the day itself, which is one of those on those days.
     const QDate today = QDate::currentDate();
     query.SQL = QStringLiteral("select * from contado_pavonel_pref('1/%1/%2', '%3/%1/%2', 'CA')")
                     .arg(today.month()).arg(today.year()).arg(today.day());
@@ -206,7 +207,9 @@ void tst_CompanyDatabase::demoData()
     for (; !query.Eof(); query.Next())
         ++rows;
     query.Close();
-    QCOMPARE(rows, (today.day() >= 15 ? 4 : today.day() >= 10 ? 3 : today.day() >= 5 ? 2 : 1) + 1);
+    const int monthDays = today.day() >= 15 ? 4 : today.day() >= 10 ? 3 : today.day() >= 5 ? 2 : 1;
+    const bool todayIsOne = today.day() == 1 || (today.day() <= 15 && today.day() % 5 == 0);
+    QCOMPARE(rows, monthDays + (todayIsOne ? 0 : 1));
 
     // The whole demo period, ISO dates: the rest of the invoices; then nothing.
     query.SQL = QStringLiteral("select * from contado_pavonel_pref('%1', '%2', 'CA')")
