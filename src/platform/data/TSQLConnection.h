@@ -15,6 +15,9 @@ class TCustomSQLDataSet;
 // loaded at run time by name: nothing links against it, so the program starts (and all
 // but the database works) on a machine without it.
 //
+// Every call that waits on the server is a BlockingCall: once the session has ended it is
+// cancelled on the server, and the process ends as it comes back.
+//
 // Parameters (Params, name=value lines, names in any case):
 //   "Database"      the database to open, handed to the client as it is after blanks and
 //                   control characters are trimmed from both ends: a local path opens with

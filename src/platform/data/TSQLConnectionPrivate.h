@@ -7,6 +7,7 @@
 #include "platform/data/firebird/FbMessage.h"
 #include "platform/data/firebird/FbRef.h"
 #include "platform/data/firebird/FbStatus.h"
+#include "platform/system/BlockingCall.h"
 
 #include <firebird/Interface.h>
 
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class FbClient;
@@ -54,12 +56,19 @@ struct TSQLConnection::Private {
     QHash<QString, std::shared_ptr<Prepared>> prepared;
     QString lastError;
     std::unique_ptr<FbStatus> updateStatus; // for the calls of ExecuteUpdate, while connected
+    // Asks the server to give up what the attachment does now; holds a reference of its
+    // own to the attachment. Set while connected.
+    std::function<void()> cancel;
 
     // Taken from Params when connecting.
     QByteArray tpb;
     unsigned dialect = 3;
     bool commitRetain = false;
     bool utf8Text = false;
+
+    // A call on the server, marked for as long as it runs so that the session's end can
+    // ask the server to stop it (see BlockingCall). Made once connected.
+    BlockingCall Waiting() const { return BlockingCall(cancel); }
 
     void Connect();
     void Disconnect();
