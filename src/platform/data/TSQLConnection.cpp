@@ -137,6 +137,8 @@ void TSQLConnection::Private::Connect()
         FbStatus cancelStatus(*library);
         held->cancelOperation(cancelStatus.Get(), fb_cancel_raise);
     };
+    lost = false;
+    ++generation;
 }
 
 void TSQLConnection::Private::Disconnect()
@@ -192,6 +194,7 @@ void TSQLConnection::Private::Disconnect()
         attachment.Forget();
     attachment.Reset();
     updateStatus.reset();
+    lost = false;
 
     if (firstError)
         std::rethrow_exception(firstError);
@@ -320,6 +323,10 @@ std::shared_ptr<TSQLConnection::Private::Prepared> TSQLConnection::Private::Prep
 
 void TSQLConnection::Private::RaiseServerError(const FbStatus& status)
 {
+    if (!lost && status.ConnectionLost()) {
+        lost = true;
+        ++generation;
+    }
     lastError = DbxError::Text(status.Code(), status.Text(), lastError);
     throw EDatabaseError(lastError);
 }
@@ -389,6 +396,11 @@ TSQLConnection::~TSQLConnection()
 bool TSQLConnection::Connected() const
 {
     return bool(d->attachment);
+}
+
+quint64 TSQLConnection::Generation() const
+{
+    return d->generation;
 }
 
 void TSQLConnection::SetConnected(bool value)

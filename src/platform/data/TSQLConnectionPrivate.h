@@ -59,6 +59,10 @@ struct TSQLConnection::Private {
     // Asks the server to give up what the attachment does now; holds a reference of its
     // own to the attachment. Set while connected.
     std::function<void()> cancel;
+    // See TSQLConnection::Generation; lost: a call found the connection lost since the
+    // last login.
+    quint64 generation = 0;
+    bool lost = false;
 
     // Taken from Params when connecting.
     QByteArray tpb;
@@ -91,7 +95,8 @@ struct TSQLConnection::Private {
     QByteArray Encode(const QString& sql) const;
 
     // Raises the server's refusal held in status as "SQL Server Error: ..." and keeps its
-    // text as the previous error.
+    // text as the previous error. A status that says the connection was lost changes the
+    // generation.
     [[noreturn]] void RaiseServerError(const FbStatus& status);
 
     // Reads a blob whole, or at most maxKilobytes KB when that is positive.
