@@ -10,6 +10,7 @@
 #include "platform/system/TextEncoding.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QVarLengthArray>
 #include <exception>
 
@@ -146,6 +147,9 @@ void TSQLConnection::Private::Disconnect()
     if (!attachment)
         return;
     std::exception_ptr firstError;
+    // The cancel request holds the attachment too: it goes with it, once the call below
+    // no longer names it (the guard is made first, so it runs last).
+    const auto dropCancel = qScopeGuard([this] { cancel = nullptr; });
     const BlockingCall call = Waiting();
 
     const QList<TCustomSQLDataSet*> open = openDataSets;
