@@ -4,7 +4,9 @@
 #include "platform/data/TDateField.h"
 #include "platform/data/TFMTBCDField.h"
 #include "platform/data/TIntegerField.h"
+#include "platform/data/TSQLConnection.h"
 #include "platform/system/Currency.h"
+#include "platform/system/Exception.h"
 #include "platform/system/ShortDate.h"
 #include "platform/ui/TAdvPanel.h"
 #include "platform/ui/TDBGridEh.h"
@@ -15,15 +17,35 @@ namespace {
 // The factor of a row built from the VAT-rate list, until the user changes it.
 constexpr Currency kFactor = Currency::FromUnits(8000);  // 0.8
 
+// Closes the closing-adjustment table, dropping its rows and pending changes, when they
+// can no longer be taken for what the database holds: the connection they were read
+// through was lost (a save whose answer was lost may have been kept) or made anew since.
+// Its reader went with that connection, so nothing of the closing can fail in a way that
+// matters: the rows are gone all the same.
+void dropAdjustmentsIfStale(Tfquelmira& f)
+{
+    if (!f.CAjuste->Active() || f.ajusteLeido == f.Orbelon->Generation())
+        return;
+    try {
+        f.CAjuste->Close();
+    } catch (const Exception&) {
+    }
+}
+
 // F5 with the closing-adjustment panel hidden: the start date's rows are deleted and built
 // again, one per distinct VAT percentage (four decimals), all in memory; then the panel is
-// shown with the focus on its grid, on the last row. A row error ends it with the silent
-// abort; opening errors leave it as they are.
+// shown with the focus on its grid, on the last row. The rows in memory are used as they
+// are while still the database's; otherwise the table is read afresh. A row error ends it
+// with the silent abort; opening errors leave it as they are.
 void rebuildAdjustments(Tfquelmira& f)
 {
+    dropAdjustmentsIfStale(f);
     f.CAjuste->SetFilter(QStringLiteral("AJCI_FECINI = ") + QuotedStr(DateToStr(f.EFecIni->Date())));
     f.CAjuste->SetFiltered(true);
-    f.CAjuste->Open();
+    if (!f.CAjuste->Active()) {
+        f.CAjuste->Open();
+        f.ajusteLeido = f.Orbelon->Generation();
+    }
     while (!f.CAjuste->Eof())
         f.CAjuste->Delete();
 
@@ -56,6 +78,24 @@ void rebuildAdjustments(Tfquelmira& f)
     f.DBGridEh2->setFocus(Qt::OtherFocusReason);
     f.CAjuste->Last();
 }
+
+// Saves the closing adjustments with the error limit. When the save raises after the
+// connection was lost on its way, the server may have kept it without the answer arriving:
+// the panel goes and the rows in memory with it, so that none is ever sent a second time,
+// and the next F5 reads the table afresh. Any other failure leaves everything as it is.
+void saveAdjustments(Tfquelmira& f, int maxErrors)
+{
+    const quint64 generation = f.Orbelon->Generation();
+    try {
+        f.CAjuste->ApplyUpdates(maxErrors);
+    } catch (...) {
+        if (f.Orbelon->Generation() != generation) {
+            f.AdvPanel1->hide();
+            dropAdjustmentsIfStale(f);
+        }
+        throw;
+    }
+}
 }
 
 void Tfquelmira::FormKeyDown(TObject* /*Sender*/, quint16& Key, TShiftState Shift)
@@ -68,7 +108,7 @@ void Tfquelmira::FormKeyDown(TObject* /*Sender*/, quint16& Key, TShiftState Shif
         // one stay written.
         if (!AdvPanel1->isHidden()) {
             AdvPanel1->hide();
-            CAjuste->ApplyUpdates(-1);
+            saveAdjustments(*this, -1);
         }
         SpeedButton3Click(this);
     }
@@ -77,7 +117,7 @@ void Tfquelmira::FormKeyDown(TObject* /*Sender*/, quint16& Key, TShiftState Shif
         if (!AdvPanel1->isHidden()) {
             // All or nothing: a failing row leaves nothing written, and the table is
             // closed all the same.
-            CAjuste->ApplyUpdates(0);
+            saveAdjustments(*this, 0);
             AdvPanel1->hide();
             CAjuste->Close();
         } else {

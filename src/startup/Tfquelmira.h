@@ -140,6 +140,11 @@ public:
     // The server list built at creation (empty until then).
     const QStringList& ServerList() const { return servidores_; }
 
+    // The generation of the connection Orbelon (TSQLConnection::Generation) when CAjuste
+    // was last read: while CAjuste stays open, its rows are taken for the database's only
+    // as long as the connection keeps that generation.
+    quint64 ajusteLeido = 0;
+
 private:
     QStringList servidores_;
 };

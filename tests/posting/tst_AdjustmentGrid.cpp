@@ -229,6 +229,53 @@ private slots:
         QCOMPARE(AdjustmentTable::Rows(*db).contains(QStringLiteral("2023-03-01 2023-03-31 0.0000 0.8000")), !mended);
     }
 
+    // A date whose year the database cannot hold (a sign, year 0) typed into a date cell is
+    // refused there as any unreadable date is: F5 saves nothing and drops nothing, and once
+    // the date is mended the save writes every row.
+    void dateOutsideTheDatabaseRangeIsRefusedInTheCell_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("year");
+        QTest::newRow("F.Desde, minus sign") << 0 << "-2026";
+        QTest::newRow("F.Hasta, minus sign") << 1 << "-2026";
+        QTest::newRow("F.Hasta, year 0") << 1 << "0000";
+    }
+    void dateOutsideTheDatabaseRangeIsRefusedInTheCell()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, year);
+        // The cell's own date, its year written as the row says.
+        const QDate shown = column == 0 ? QDate(2023, 3, 1) : QDate(2023, 3, 31);
+        QString typed = DateToStr(shown);
+        typed.replace(QStringLiteral("2023"), year);
+        const QStringList before = AdjustmentTable::Rows(*db);
+        press(Qt::Key_F5);
+        goTo(2, column);
+        type(typed);
+        QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(editor && grid->isAncestorOf(editor));
+
+        press(Qt::Key_F5);
+        QCOMPARE(t->messages.texts(Kind::ErrorDisplay), QStringList{QStringLiteral("'%1' is not a valid date.").arg(typed)});
+        QVERIFY(t->messages.texts(Kind::ErrorDialog).isEmpty());
+        QCOMPARE(AdjustmentTable::Rows(*db), before);
+        QVERIFY(w->AdvPanel1->isVisible());
+        QCOMPARE(w->CAjuste->State(), dsEdit);
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(editor->text(), typed);
+
+        editor->selectAll();
+        type(DateToStr(shown));
+        press(Qt::Key_F5);
+        QCOMPARE(t->messages.texts(Kind::ErrorDisplay).size(), 1);
+        QVERIFY(w->AdvPanel1->isHidden());
+        QCOMPARE(AdjustmentTable::Rows(*db),
+                 AdjustmentTable::Sorted(AdjustmentTable::OtherDayRows()
+                                         << QStringLiteral("2023-03-01 2023-03-31 0.0000 0.8000")
+                                         << QStringLiteral("2023-03-01 2023-03-31 5.0000 0.8000")
+                                         << QStringLiteral("2023-03-01 2023-03-31 19.0000 0.8000")));
+    }
+
     // With real dialogs: the error over text the field refuses takes the focus from the cell
     // editor, which must not try the text again and report it a second time behind the
     // first. Each way of leaving the cell shows the error once, and the text stays.

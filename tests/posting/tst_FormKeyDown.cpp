@@ -479,6 +479,42 @@ private slots:
         QCOMPARE(shown(Kind::ErrorDisplay).size(), saveKey == Qt::Key_F2 ? 2 : 1);
     }
 
+    // The server ends the window's attachment while the table is edited (as an
+    // administrator does, or a database shut down): the save finds the connection lost, and
+    // what the server kept of a save cut that way cannot be known. So the panel goes with
+    // the rows in memory, whichever key saved, and no posting run starts; once the
+    // connection is made again, F5 reads the table afresh and F5 saves what it rebuilt.
+    void saveOnALostConnectionDropsTheRowsInMemory_data()
+    {
+        QTest::addColumn<int>("saveKey");
+        QTest::newRow("F5") << int(Qt::Key_F5);
+        QTest::newRow("F2") << int(Qt::Key_F2);
+    }
+    void saveOnALostConnectionDropsTheRowsInMemory()
+    {
+        QFETCH(int, saveKey);
+        press(Qt::Key_F5);
+        QVERIFY(w->AdvPanel1->isVisible());
+        QVERIFY2(db->Run(QStringLiteral("delete from MON$ATTACHMENTS where MON$REMOTE_PID = %1;")
+                             .arg(QCoreApplication::applicationPid())),
+                 qPrintable(db->ErrorText()));
+
+        press(Qt::Key(saveKey));
+        QCOMPARE(shown(Kind::ErrorDisplay).size(), 1);
+        QVERIFY(w->AdvPanel1->isHidden());
+        QVERIFY(!w->CAjuste->Active());
+        QVERIFY(w->CRepArticulos->CommandText.isEmpty());
+        QCOMPARE(databaseRows(), sorted(kStartDay + kOtherDays));
+
+        w->Orbelon->SetConnected(false);
+        press(Qt::Key_F5);
+        QVERIFY(w->AdvPanel1->isVisible());
+        QCOMPARE(shownRows(), builtRows({"0.0000", "5.0000", "19.0000"}));
+        press(Qt::Key_F5);
+        QCOMPARE(shown(Kind::ErrorDisplay).size(), 1);
+        QCOMPARE(databaseRows(), sorted(kOtherDays + builtRows({"0.0000", "5.0000", "19.0000"})));
+    }
+
     // Left open by a stopped F2, the table is rebuilt over the rows in memory for the
     // current start date; the earlier date's pending changes go with the next save.
     void rebuildOverATableLeftOpen()

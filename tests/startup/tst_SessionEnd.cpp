@@ -1,10 +1,12 @@
 // The end of the user's session, as Linux announces it to a program: SIGTERM (log-off,
 // shutdown) or SIGHUP (its session or terminal gone), and a display that goes away. The
 // real program on a display of its own, before and after a login on the Firebird server,
-// with a modal box open or not: it ends at once with exit code 0, without asking anything,
-// its connection closed and nothing saved.
+// with a modal box open or not, and while it waits on the database: it ends at once with
+// exit code 0, without asking anything, its connection closed and nothing saved.
 
+#include "platform/data/TSQLConnection.h"
 #include "support/ProgramOnDisplay.h"
+#include "support/Relay.h"
 #include "support/TestCompany.h"
 #include "support/TestDatabase.h"
 #include "support/TestInstallation.h"
@@ -21,8 +23,20 @@ enum class Stage {
     MessageBox,    // the posting run's "No se pudo contabilizar las facturas."
     SaveError,     // the error dialog of a row that failed while F2 saves, its save open
 };
+
+// What the program waits on when the session ends.
+enum class Wait {
+    Posting,     // the posting procedure, which works for minutes
+    LockedRow,   // F5's save, on a row another transaction has changed
+    Stalled,     // F5's save, on a connection that stopped passing anything halfway
+};
+
+// How long the program may take to end after the signal: it ends within about a second,
+// whatever it does.
+constexpr int kEndLimitMs = 5000;
 }
 Q_DECLARE_METATYPE(Stage)
+Q_DECLARE_METATYPE(Wait)
 
 class tst_SessionEnd : public QObject {
     Q_OBJECT
@@ -30,11 +44,15 @@ class tst_SessionEnd : public QObject {
     std::unique_ptr<TestDatabase> db;
     QString server;  // the server entry under which db is company "001"
 
-    // Attachments to the test database that the program holds.
-    int programAttachments() const
+    std::unique_ptr<TestDatabase> slow;  // its posting procedure works for two minutes
+    QString slowServer;
+
+    // Statements of the program that the server is running (or that wait on a lock).
+    int programStatementsRunning(const TestDatabase& on) const
     {
-        return db->Scalar(QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> "
-                                         "CURRENT_CONNECTION and MON$REMOTE_PROCESS containing 'quelmirapv'"))
+        return on.Scalar(QStringLiteral("select count(*) from MON$STATEMENTS s join MON$ATTACHMENTS a on "
+                                        "a.MON$ATTACHMENT_ID = s.MON$ATTACHMENT_ID where s.MON$STATE = 1 and "
+                                        "a.MON$REMOTE_PROCESS containing 'quelmirapv'"))
             .toInt();
     }
     QStringList adjustmentsOfToday() const
@@ -52,7 +70,7 @@ class tst_SessionEnd : public QObject {
         if (stage == Stage::BeforeLogin)
             return;
         QVERIFY(program.LogIn(QStringLiteral("ZZ")));  // a prefix without invoices
-        QTRY_COMPARE_WITH_TIMEOUT(programAttachments(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgramAttachments(*db), 1, 10000);
         if (stage == Stage::MessageBox) {
             QVERIFY(program.Key(QStringLiteral("F2")));
             QVERIFY(!WaitForXWindow(display, QStringLiteral("Ravelda Prefijo")).isEmpty());
@@ -78,6 +96,23 @@ private slots:
                                         "end^\n"
                                         "set term ; ^")),
                  qPrintable(db->ErrorText()));
+
+        // A posting that marks its work at once, then computes for two minutes.
+        slow = std::make_unique<TestDatabase>(TestDatabase::SchemaOnly);
+        QVERIFY2(slow->IsValid(), qPrintable(slow->ErrorText()));
+        QVERIFY2(slow->Run(QStringLiteral("create table MARCA (N integer);\n"
+                                          "set term ^ ;\n"
+                                          "create or alter procedure CONTADO_PAVONEL_PREF (FECINI varchar(20), "
+                                          "FECFIN varchar(20), PREFIJO varchar(20)) returns (ASIENTO integer) as "
+                                          "declare variable HASTA timestamp; begin "
+                                          "insert into MARCA values (1); "
+                                          "HASTA = dateadd(120 second to cast('NOW' as timestamp)); "
+                                          "while (cast('NOW' as timestamp) < HASTA) do ASIENTO = 0; "
+                                          "ASIENTO = 1; suspend; end^\n"
+                                          "set term ; ^")),
+                 qPrintable(slow->ErrorText()));
+        slowServer = ServerEntryFor(*slow, QStringLiteral("001"));
+        QVERIFY(!slowServer.isEmpty());
     }
     void init()
     {
@@ -86,7 +121,11 @@ private slots:
                                         "insert into AJUSTE_CIERRE values (902, current_date, current_date, 7, 0.9);")),
                  qPrintable(db->ErrorText()));
     }
-    void cleanupTestCase() { db.reset(); }
+    void cleanupTestCase()
+    {
+        slow.reset();
+        db.reset();
+    }
 
     // SIGTERM, SIGHUP, or the display going away (0).
     void sessionEndEndsTheProgram_data()
@@ -125,8 +164,89 @@ private slots:
         QVERIFY2(program.WaitForEnd(10000), "the program is still running");
         QString how;
         QVERIFY2(program.EndedCleanly(how), qPrintable(how));
-        QTRY_COMPARE_WITH_TIMEOUT(programAttachments(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ProgramAttachments(*db), 0, 10000);
         QCOMPARE(adjustmentsOfToday(), before);
+    }
+
+    // The session ends while the program waits on the database, its event loop held up: the
+    // work in progress is given up on the server, and the program ends within the limit
+    // with exit code 0. The database holds nothing of that work afterwards.
+    void sessionEndWhileTheDatabaseWaits_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<Wait>("wait");
+        const QList<std::pair<const char*, int>> ends = {{"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+        const QList<std::pair<const char*, Wait>> waits = {{"slow posting", Wait::Posting},
+                                                           {"save on a locked row", Wait::LockedRow},
+                                                           {"save on a stalled connection", Wait::Stalled}};
+        for (const auto& [endName, signal] : ends)
+            for (const auto& [waitName, wait] : waits)
+                QTest::addRow("%s, %s", endName, waitName) << signal << wait;
+    }
+    void sessionEndWhileTheDatabaseWaits()
+    {
+        QFETCH(int, signal);
+        QFETCH(Wait, wait);
+        const TestDatabase& on = wait == Wait::Posting ? *slow : *db;
+        XDisplay display;
+        QVERIFY2(!display.Name().isEmpty(), qPrintable(display.Error()));
+        TestInstallation installation;
+        Relay relay;
+        QVERIFY(relay.IsListening());
+        const QString entry = wait == Wait::Posting ? slowServer : wait == Wait::Stalled ? relay.Entry(server) : server;
+        ProgramOnDisplay program(display.Name());
+        QVERIFY2(program.Start(installation, entry), qPrintable(program.Output()));
+        QVERIFY(program.LogIn(QStringLiteral("FV")));
+        QTRY_COMPARE_WITH_TIMEOUT(ProgramAttachments(on), 1, 10000);
+        const QStringList before = adjustmentsOfToday();
+
+        // Another transaction holds a row of today until the end of the test.
+        TSQLConnection holder;
+        db->Apply(holder);
+        if (wait == Wait::Posting) {
+            QVERIFY(program.Key(QStringLiteral("F2")));
+        } else {
+            QVERIFY(program.Key(QStringLiteral("F5")));  // the rebuild: today's rows deleted in memory
+            if (wait == Wait::LockedRow) {
+                holder.StartTransaction();
+                QCOMPARE(holder.ExecuteUpdate(QStringLiteral("update AJUSTE_CIERRE set AJCI_FACTOR = AJCI_FACTOR "
+                                                             "where AJCI_ID = 901"),
+                                              {}, {}),
+                         1);
+                QVERIFY(program.Key(QStringLiteral("F5")));  // the save
+            } else {
+                // The first replies of the save pass, then nothing passes any more.
+                relay.HoldReplies();
+                QVERIFY(program.Key(QStringLiteral("F5")));
+                for (int passed = 0; passed < 2; ++passed) {
+                    QTRY_VERIFY_WITH_TIMEOUT(relay.HeldReplies() > 0, 10000);
+                    relay.ReleaseReply();
+                }
+                QTRY_VERIFY_WITH_TIMEOUT(relay.HeldReplies() > 0, 10000);
+                relay.Stall();
+            }
+        }
+        if (wait != Wait::Stalled)
+            QTRY_VERIFY_WITH_TIMEOUT(programStatementsRunning(on) > 0, 10000);
+        QTest::qWait(300);
+        QCOMPARE(program.Process().state(), QProcess::Running);
+
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        QCOMPARE(::kill(pid_t(program.Process().processId()), signal), 0);
+        QVERIFY2(program.WaitForEnd(kEndLimitMs), "the program did not end within the limit");
+        const qint64 took = sinceSignal.elapsed();
+        QString how;
+        QVERIFY2(program.EndedCleanly(how), qPrintable(how));
+        qInfo("ended %lld ms after the signal", took);
+
+        // What the program left undone is rolled back once its connection is gone.
+        relay.Cut();
+        holder.Rollback();
+        QTRY_COMPARE_WITH_TIMEOUT(ProgramAttachments(on), 0, 10000);
+        QCOMPARE(adjustmentsOfToday(), before);
+        if (wait == Wait::Posting)
+            QCOMPARE(slow->Scalar(QStringLiteral("select count(*) from MARCA")).toInt(), 0);
     }
 };
 

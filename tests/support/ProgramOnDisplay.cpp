@@ -105,3 +105,10 @@ bool ProgramOnDisplay::EndedCleanly(QString& how)
         : QStringLiteral("the program crashed, its output on stderr");
     return false;
 }
+
+int ProgramAttachments(const TestDatabase& db)
+{
+    return db.Scalar(QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$ATTACHMENT_ID <> "
+                                    "CURRENT_CONNECTION and MON$REMOTE_PROCESS containing 'quelmirapv'"))
+        .toInt();
+}

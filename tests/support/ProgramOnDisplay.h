@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 
+class TestDatabase;
 class TestInstallation;
 
 // The program as a user runs it: the real binary on an X display (":<n>", an XDisplay of
@@ -51,3 +52,7 @@ private:
     QProcess process_;
     QString window_;
 };
+
+// The attachments the program (every process of it) holds to db, as the server lists them.
+// Throws the query's EDatabaseError.
+int ProgramAttachments(const TestDatabase& db);

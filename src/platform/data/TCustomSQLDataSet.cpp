@@ -42,6 +42,7 @@ std::exception_ptr TCustomSQLDataSet::Private::Release(bool commit)
     TSQLConnection::Private* c = connection ? connection->d.get() : nullptr;
     if (c && c->client) {
         FbStatus status(*c->client);
+        const BlockingCall call = c->Waiting();
         if (cursor) {
             cursor->close(status.Get());
             if (!status.Failed())
@@ -78,6 +79,7 @@ void TCustomSQLDataSet::Private::Fetch()
 {
     FbStatus& status = *fetchStatus;
     status.Clear();
+    const BlockingCall call = connection->d->Waiting();
     const int result = cursor->fetchNext(status.Get(), output.Buffer());
     if (result == IStatus::RESULT_OK) {
         rowRead = hasBlobs;
@@ -124,6 +126,7 @@ void TCustomSQLDataSet::Open()
     c->openDataSets.append(this);
     d->active = true;
     try {
+        const BlockingCall call = c->Waiting();
         FbStatus status(*c->client);
         d->statement = c->Prepare(status, d->lease.transaction, sql);
         const unsigned type = d->statement->getType(status.Get());

@@ -10,6 +10,7 @@
 #include "platform/system/TextEncoding.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QVarLengthArray>
 #include <exception>
 
@@ -96,6 +97,7 @@ void TSQLConnection::Private::Connect()
     FbRef<IAttachment> attached;
     {
         const FbUtf8Locale utf8;
+        const BlockingCall login;  // nothing to cancel before there is an attachment
         attached.Reset(fb.Provider()->attachDatabase(status.Get(), name.constData(), dpb->getBufferLength(status.Get()),
                                                      dpb->getBuffer(status.Get())));
     }
@@ -127,6 +129,17 @@ void TSQLConnection::Private::Connect()
     client = &fb;
     attachment = std::move(attached);
     updateStatus = std::make_unique<FbStatus>(fb);
+    // The cancel request goes from another thread, possibly after the connection has let
+    // the attachment go: it holds a reference of its own.
+    attachment->addRef();
+    const std::shared_ptr<IAttachment> held(attachment.Get(), [](IAttachment* a) { a->release(); });
+    FbClient* const library = &fb;
+    cancel = [held, library] {
+        FbStatus cancelStatus(*library);
+        held->cancelOperation(cancelStatus.Get(), fb_cancel_raise);
+    };
+    lost = false;
+    ++generation;
 }
 
 void TSQLConnection::Private::Disconnect()
@@ -134,6 +147,10 @@ void TSQLConnection::Private::Disconnect()
     if (!attachment)
         return;
     std::exception_ptr firstError;
+    // The cancel request holds the attachment too: it goes with it, once the call below
+    // no longer names it (the guard is made first, so it runs last).
+    const auto dropCancel = qScopeGuard([this] { cancel = nullptr; });
+    const BlockingCall call = Waiting();
 
     const QList<TCustomSQLDataSet*> open = openDataSets;
     for (TCustomSQLDataSet* dataSet : open) {
@@ -181,6 +198,7 @@ void TSQLConnection::Private::Disconnect()
         attachment.Forget();
     attachment.Reset();
     updateStatus.reset();
+    lost = false;
 
     if (firstError)
         std::rethrow_exception(firstError);
@@ -207,6 +225,7 @@ TSQLConnection::Private::Lease TSQLConnection::Private::Borrow()
         return lease;
     }
     FbStatus status(*client);
+    const BlockingCall call = Waiting();
     lease.own.Reset(attachment->startTransaction(
         status.Get(), unsigned(tpb.size()), reinterpret_cast<const unsigned char*>(tpb.constData())));
     if (status.Failed())
@@ -224,6 +243,7 @@ void TSQLConnection::Private::GiveBack(Lease& lease, bool commit)
     if (kind == Lease::None || kind == Lease::Save || !client)
         return;
     FbStatus status(*client);
+    const BlockingCall call = Waiting();
     if (kind == Lease::Retained) {
         if (commit)
             retained->commitRetaining(status.Get());
@@ -267,6 +287,7 @@ QByteArray TSQLConnection::Private::Encode(const QString& sql) const
 FbRef<IStatement> TSQLConnection::Private::Prepare(FbStatus& status, ITransaction* transaction, const QString& sql)
 {
     const QByteArray text = Encode(sql);
+    const BlockingCall call = Waiting();
     FbRef<IStatement> statement(attachment->prepare(status.Get(), transaction, unsigned(text.size()),
                                                     text.constData(), dialect,
                                                     IStatement::PREPARE_PREFETCH_METADATA));
@@ -306,6 +327,10 @@ std::shared_ptr<TSQLConnection::Private::Prepared> TSQLConnection::Private::Prep
 
 void TSQLConnection::Private::RaiseServerError(const FbStatus& status)
 {
+    if (!lost && status.ConnectionLost()) {
+        lost = true;
+        ++generation;
+    }
     lastError = DbxError::Text(status.Code(), status.Text(), lastError);
     throw EDatabaseError(lastError);
 }
@@ -313,6 +338,7 @@ void TSQLConnection::Private::RaiseServerError(const FbStatus& status)
 QByteArray TSQLConnection::Private::ReadBlob(ITransaction* transaction, const ISC_QUAD& id, int maxKilobytes)
 {
     FbStatus status(*client);
+    const BlockingCall call = Waiting();
     ISC_QUAD blobId = id;
     FbRef<IBlob> blob(attachment->openBlob(status.Get(), transaction, &blobId, 0, nullptr));
     if (status.Failed())
@@ -340,6 +366,7 @@ QByteArray TSQLConnection::Private::ReadBlob(ITransaction* transaction, const IS
 ISC_QUAD TSQLConnection::Private::WriteBlob(ITransaction* transaction, const QByteArray& bytes)
 {
     FbStatus status(*client);
+    const BlockingCall call = Waiting();
     ISC_QUAD id{};
     FbRef<IBlob> blob(attachment->createBlob(status.Get(), transaction, &id, 0, nullptr));
     if (status.Failed())
@@ -375,6 +402,11 @@ bool TSQLConnection::Connected() const
     return bool(d->attachment);
 }
 
+quint64 TSQLConnection::Generation() const
+{
+    return d->generation;
+}
+
 void TSQLConnection::SetConnected(bool value)
 {
     if (value)
@@ -392,6 +424,7 @@ void TSQLConnection::StartTransaction()
     if (lease.kind == Private::Lease::Retained) {
         // A save gets a transaction of its own, not the context kept by commit retaining.
         FbStatus status(*d->client);
+        const BlockingCall call = d->Waiting();
         d->save.Reset(d->attachment->startTransaction(
             status.Get(), unsigned(d->tpb.size()), reinterpret_cast<const unsigned char*>(d->tpb.constData())));
         if (status.Failed())
@@ -409,6 +442,7 @@ int TSQLConnection::ExecuteUpdate(const QString& sql, const QVector<QVariant>& p
     d->EnsureConnected();
     Private::Lease lease = d->Borrow();
     try {
+        const BlockingCall call = d->Waiting();
         FbStatus& status = *d->updateStatus;
         status.Clear();
         std::shared_ptr<Private::Prepared> prepared = d->prepared.value(sql);
@@ -507,8 +541,10 @@ void TSQLConnection::Commit()
 
 void TSQLConnection::Rollback()
 {
-    if (d->client)
-        rollbackQuietly(*d->client, d->save);
+    if (!d->client || !d->save)
+        return;
+    const BlockingCall call = d->Waiting();
+    rollbackQuietly(*d->client, d->save);
 }
 
 bool TSQLConnection::InTransaction() const

@@ -15,6 +15,9 @@ class TCustomSQLDataSet;
 // loaded at run time by name: nothing links against it, so the program starts (and all
 // but the database works) on a machine without it.
 //
+// Every call that waits on the server is a BlockingCall: once the session has ended it is
+// cancelled on the server, and the process ends as it comes back.
+//
 // Parameters (Params, name=value lines, names in any case):
 //   "Database"      the database to open, handed to the client as it is after blanks and
 //                   control characters are trimmed from both ends: a local path opens with
@@ -42,6 +45,12 @@ public:
     QString GetDriverFunc = QStringLiteral("fb_get_master_interface");
 
     bool Connected() const;
+    // A number that changes at each login and when a call finds the connection lost (the
+    // network failed, or the attachment was shut down on the server): the server may then
+    // have done what the call asked, a commit included, without the answer arriving. What
+    // was read through the connection is known to be what the database holds (short of
+    // other users' changes) only while the number stays the same.
+    quint64 Generation() const;
     // True connects when closed: loads the client library, logs in with the values Params
     // holds now, showing the busy cursor meanwhile. Throws EDatabaseError ("Missing
     // Database property", "Unable to Load %s", "Unable to Find Procedure %s", or

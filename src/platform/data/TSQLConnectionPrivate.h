@@ -7,6 +7,7 @@
 #include "platform/data/firebird/FbMessage.h"
 #include "platform/data/firebird/FbRef.h"
 #include "platform/data/firebird/FbStatus.h"
+#include "platform/system/BlockingCall.h"
 
 #include <firebird/Interface.h>
 
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QList>
 #include <QVector>
+#include <functional>
 #include <memory>
 
 class FbClient;
@@ -54,12 +56,23 @@ struct TSQLConnection::Private {
     QHash<QString, std::shared_ptr<Prepared>> prepared;
     QString lastError;
     std::unique_ptr<FbStatus> updateStatus; // for the calls of ExecuteUpdate, while connected
+    // Asks the server to give up what the attachment does now; holds a reference of its
+    // own to the attachment. Set while connected.
+    std::function<void()> cancel;
+    // See TSQLConnection::Generation; lost: a call found the connection lost since the
+    // last login.
+    quint64 generation = 0;
+    bool lost = false;
 
     // Taken from Params when connecting.
     QByteArray tpb;
     unsigned dialect = 3;
     bool commitRetain = false;
     bool utf8Text = false;
+
+    // A call on the server, marked for as long as it runs so that the session's end can
+    // ask the server to stop it (see BlockingCall). Made once connected.
+    BlockingCall Waiting() const { return BlockingCall(cancel); }
 
     void Connect();
     void Disconnect();
@@ -82,7 +95,8 @@ struct TSQLConnection::Private {
     QByteArray Encode(const QString& sql) const;
 
     // Raises the server's refusal held in status as "SQL Server Error: ..." and keeps its
-    // text as the previous error.
+    // text as the previous error. A status that says the connection was lost changes the
+    // generation.
     [[noreturn]] void RaiseServerError(const FbStatus& status);
 
     // Reads a blob whole, or at most maxKilobytes KB when that is positive.

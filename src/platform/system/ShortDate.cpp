@@ -64,7 +64,9 @@ QString DateToStr(const QDate& date)
 QDate StrToDate(const QString& text)
 {
     const QDate date = ShortDateLocale().toDate(text.trimmed(), readPattern());
-    if (!date.isValid())
+    // Qt reads a four-digit year with a minus sign before it, and its dates go far beyond
+    // what a database date holds: only the years 1 to 9999 are dates here.
+    if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         throw Exception(QStringLiteral("'%1' is not a valid date").arg(text));
     return date;
 }

@@ -24,8 +24,9 @@ QLocale ShortDateLocale();
 QString ShortDatePattern();
 // The short date text of date; empty for an invalid date.
 QString DateToStr(const QDate& date);
-// The date a short date text names; day and month may have one or two digits. Blanks
-// around the text are ignored. Throws Exception "'%s' is not a valid date".
+// The date a short date text names; day and month may have one or two digits, the year
+// is 1 to 9999 without a sign. Blanks around the text are ignored. Throws Exception
+// "'%s' is not a valid date".
 QDate StrToDate(const QString& text);
 // The text in single quotes, every single quote inside it doubled: O'B gives 'O''B'.
 QString QuotedStr(const QString& text);

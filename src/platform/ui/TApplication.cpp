@@ -1,14 +1,16 @@
 #include "platform/ui/TApplication.h"
 
+#include "platform/system/BlockingCall.h"
 #include "platform/system/BusyCursor.h"
 #include "platform/ui/TMessageDisplay.h"
 
 #include <QCursor>
 #include <QInputEvent>
-#include <QSocketNotifier>
 #include <QThread>
+#include <cerrno>
 #include <csignal>
-#include <cstdio>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
@@ -89,25 +91,61 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
     });
     const sigset_t set = sessionEndSignals();
     signalFd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-    if (signalFd_ < 0)
-        return;
-    signals_ = new QSocketNotifier(signalFd_, QSocketNotifier::Read, this);
-    connect(signals_, &QSocketNotifier::activated, this, [this] {
+    stop_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (signalFd_ >= 0 && stop_ >= 0)
+        watcher_ = std::thread([this] { watchSessionEnd(); });
+}
+
+TApplication::~TApplication()
+{
+    if (watcher_.joinable()) {
+        const uint64_t one = 1;
+        while (::write(stop_, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+        watcher_.join();
+    }
+    BusyCursor::SetShow({});
+    if (signalFd_ >= 0)
+        ::close(signalFd_);
+    if (stop_ >= 0)
+        ::close(stop_);
+}
+
+void TApplication::watchSessionEnd()
+{
+    // Waits on fds until one is readable or timeoutMs (-1: no limit) has passed: the number
+    // of those readable, 0 when the time has passed, -1 when they cannot be waited on.
+    const auto wait = [](pollfd* fds, nfds_t count, int timeoutMs) {
+        for (;;) {
+            const int ready = ::poll(fds, count, timeoutMs);
+            if (ready >= 0 || errno != EINTR)
+                return ready;
+        }
+    };
+    pollfd fds[2] = {{stop_, POLLIN, 0}, {signalFd_, POLLIN, 0}};
+    for (;;) {
+        if (wait(fds, 2, -1) < 0 || fds[0].revents != 0)
+            return;
         signalfd_siginfo info;
         bool any = false;
         while (::read(signalFd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info))
             any = true;
         if (any)
-            Halt();
-    });
-}
+            break;
+    }
 
-TApplication::~TApplication()
-{
-    BusyCursor::SetShow({});
-    delete signals_;
-    if (signalFd_ >= 0)
-        ::close(signalFd_);
+    // The calls that keep the event loop from running are asked to stop, on a thread of
+    // their own: asking may itself wait on a connection that no longer answers.
+    std::vector<std::function<void()>> cancels = BlockingCall::SessionEnded();
+    if (!cancels.empty()) {
+        std::thread([cancels = std::move(cancels)] {
+            for (const std::function<void()>& cancel : cancels)
+                cancel();
+        }).detach();
+    }
+    QMetaObject::invokeMethod(this, [] { Halt(); }, Qt::QueuedConnection);
+    if (wait(fds, 1, int(kSessionEndGrace.count())) == 0)
+        BlockingCall::EndProcess();
 }
 
 void TApplication::BlockSessionEndSignals()
@@ -129,6 +167,8 @@ void TApplication::SetProgramEnd(std::function<void()> release)
 void TApplication::Halt() noexcept
 {
     terminated() = true;
+    // The release closes the connection: its calls run on after the session's end.
+    BlockingCall::ProgramEnds();
     if (std::function<void()> release = std::exchange(programEnd(), {})) {
         try {
             release();
@@ -136,8 +176,7 @@ void TApplication::Halt() noexcept
             // Nothing can be reported any more: the program ends all the same.
         }
     }
-    std::fflush(nullptr);
-    ::_exit(0);
+    BlockingCall::EndProcess();
 }
 
 QString TApplication::Title()

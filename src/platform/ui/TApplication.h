@@ -1,27 +1,35 @@
 #pragma once
 
 #include <QApplication>
+#include <chrono>
 #include <functional>
-
-class QSocketNotifier;
+#include <thread>
 
 // The application object. Qt does not let an exception travel through its event loop, so
 // every event is dispatched inside a guard that hands an escaping exception to the
 // default error display and lets the program go on with the next event.
 //
 // The end of the user's session reaches a Linux program as SIGTERM (log-off, shutdown) or
-// SIGHUP (its terminal or session gone). Both are read in the event loop, also in the
-// nested loop of a modal box, and end the program directly (Halt): no closing handler, no
-// message. A lost display connection ends it the same way, as soon as Qt's X11 support
+// SIGHUP (its terminal or session gone). A thread of the application object waits for
+// both and hands them to the event loop, also to the nested loop of a modal box, which
+// ends the program directly (Halt): no closing handler, no message. A call that keeps the
+// event loop from running (a database call waiting on the server, see BlockingCall) is
+// asked to stop at once, and the process ends as it comes back, without anything more;
+// whatever the program does, it has ended at the latest kSessionEndGrace after the
+// signal. A lost display connection ends it as Halt does, as soon as Qt's X11 support
 // reports it (Qt would end the process with exit code 1 right after).
 //
 // While it lives, a call that blocks the thread (BusyCursor) shows the hourglass.
 class TApplication : public QApplication {
     Q_OBJECT
 public:
-    // Reads SIGTERM and SIGHUP in the event loop when they are blocked (see
-    // BlockSessionEndSignals); otherwise they keep their usual effect.
+    // How long after the session's end the process ends whatever it is doing.
+    static constexpr std::chrono::milliseconds kSessionEndGrace{1000};
+
+    // Watches for SIGTERM and SIGHUP when they are blocked (see BlockSessionEndSignals);
+    // otherwise they keep their usual effect.
     TApplication(int& argc, char** argv);
+    // Stops the watching thread and waits for it.
     ~TApplication() override;
 
     // Blocks SIGTERM and SIGHUP in the calling thread, so that every thread started later
@@ -55,6 +63,12 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    // The watching thread: waits for a session-end signal (or stop_), then asks the calls
+    // that block to stop, has the event loop end the program, and ends the process itself
+    // when that has not happened within kSessionEndGrace.
+    void watchSessionEnd();
+
     int signalFd_ = -1;
-    QSocketNotifier* signals_ = nullptr;
+    int stop_ = -1;  // an eventfd: written when the application object goes
+    std::thread watcher_;
 };

@@ -1,5 +1,6 @@
 // The text of a status of the Firebird client, formatted by the client library itself from
-// messages of chosen bytes: whole whatever its length, and decoded line by line.
+// messages of chosen bytes: whole whatever its length, and decoded line by line; and what
+// its error codes say of the connection.
 
 #include "platform/data/firebird/FbClient.h"
 #include "platform/data/firebird/FbStatus.h"
@@ -47,6 +48,41 @@ private slots:
         status.Get()->setErrors(vector.constData());
         QVERIFY(status.Failed());
         QCOMPARE(status.Text(), text);
+    }
+
+    // A lost connection is told by the error codes the client and the server give, wherever
+    // they stand in the status, never by the words of a message.
+    void connectionLostIsReadFromTheCodes_data()
+    {
+        QTest::addColumn<QVector<intptr_t>>("errors");  // without the ending isc_arg_end
+        QTest::addColumn<bool>("lost");
+        static const char host[] = "127.0.0.1";
+        static const char words[] = "Error reading data from the connection.";
+        const auto text = [](const char* t) { return reinterpret_cast<intptr_t>(t); };
+        using V = QVector<intptr_t>;
+        QTest::newRow("reading failed, after the network error that names the host")
+            << V{isc_arg_gds, isc_network_error, isc_arg_string, text(host), isc_arg_gds, isc_net_read_err} << true;
+        QTest::newRow("writing failed") << V{isc_arg_gds, isc_net_write_err} << true;
+        QTest::newRow("connection lost to the database") << V{isc_arg_gds, isc_lost_db_connection} << true;
+        QTest::newRow("attachment killed on the server")
+            << V{isc_arg_gds, isc_att_shutdown} << true;
+        QTest::newRow("after a counted string")
+            << V{isc_arg_gds, isc_random, isc_arg_cstring, 4, text(host), isc_arg_gds, isc_net_read_err} << true;
+        QTest::newRow("a lock conflict, answered by the server")
+            << V{isc_arg_gds, isc_lock_conflict, isc_arg_gds, isc_concurrent_transaction, isc_arg_number, 12} << false;
+        QTest::newRow("cancelled") << V{isc_arg_gds, isc_cancelled} << false;
+        QTest::newRow("the words without the code") << V{isc_arg_gds, isc_random, isc_arg_string, text(words)} << false;
+    }
+    void connectionLostIsReadFromTheCodes()
+    {
+        QFETCH(QVector<intptr_t>, errors);
+        QFETCH(bool, lost);
+        FbClient& client = FbClient::Load(QStringLiteral("libfbclient.so.2"), QStringLiteral("fb_get_master_interface"));
+        FbStatus status(client);
+        errors << isc_arg_end;
+        status.Get()->setErrors(errors.constData());
+        QVERIFY(status.Failed());
+        QCOMPARE(status.ConnectionLost(), lost);
     }
 };
 

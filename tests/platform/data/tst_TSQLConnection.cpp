@@ -89,6 +89,7 @@ private slots:
     void isolation_data();
     void isolation();
     void commitRetain();
+    void generationChangesAtLoginAndWhenTheConnectionIsLost();
 
 private:
     std::unique_ptr<TestDatabase> db_;
@@ -678,6 +679,36 @@ void tst_TSQLConnection::commitRetain()
     connection.Rollback();
     connection.SetConnected(false);
     QCOMPARE(scalar(observer, count).toInt(), 2);
+}
+
+
+// The generation tells whether what was read through the connection is still known to be
+// what the database holds: a login makes a new one, and so does a call that finds the
+// connection lost (here the server ends the attachment, as an administrator does); a
+// statement the server refuses does not.
+void tst_TSQLConnection::generationChangesAtLoginAndWhenTheConnectionIsLost()
+{
+    TSQLConnection connection;
+    db_->Apply(connection);
+    const QString insert = QStringLiteral("insert into AJUSTE_CIERRE (AJCI_ID) values (851)");
+    QCOMPARE(connection.ExecuteUpdate(insert, {}, {}), 1);
+    const quint64 first = connection.Generation();
+    const QString refused = errorOf([&] { connection.ExecuteUpdate(insert, {}, {}); });
+    QVERIFY2(refused.contains("violation of PRIMARY"), qPrintable(refused));
+    QCOMPARE(connection.Generation(), first);
+
+    QVERIFY2(db_->Run(QStringLiteral("delete from MON$ATTACHMENTS where MON$REMOTE_PID = %1;")
+                          .arg(QCoreApplication::applicationPid())),
+             qPrintable(db_->ErrorText()));
+    const QString lost = errorOf([&] { scalar(connection, "select count(*) from AJUSTE_CIERRE"); });
+    QVERIFY2(lost.contains("connection shutdown"), qPrintable(lost));
+    const quint64 afterLoss = connection.Generation();
+    QVERIFY(afterLoss != first);
+
+    connection.SetConnected(false);
+    QCOMPARE(scalar(connection, "select count(*) from AJUSTE_CIERRE").toInt(), 1);
+    QVERIFY(connection.Generation() != afterLoss);
+    QVERIFY(connection.Generation() != first);
 }
 
 QTEST_MAIN(tst_TSQLConnection)

@@ -64,6 +64,45 @@ private slots:
     {
         QVERIFY_THROWS_EXCEPTION(Exception, StrToDate(QStringLiteral("31 de marzo")));
     }
+    // A database date holds the years 1 to 9999: a year with a sign, year 0 and a year of
+    // more digits are refused with the date conversion error, in whichever place the short
+    // date puts the year.
+    void yearOutsideTheDatabaseRangeIsRefused_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("read");  // 0: refused
+        QTest::newRow("minus sign") << "-2026" << 0;
+        QTest::newRow("minus sign, one digit") << "-1" << 0;
+        QTest::newRow("minus sign, four digits") << "-0001" << 0;
+        QTest::newRow("plus sign") << "+2026" << 0;
+        QTest::newRow("year 0") << "0" << 0;
+        QTest::newRow("year 0, four digits") << "0000" << 0;
+        QTest::newRow("10000") << "10000" << 0;
+        QTest::newRow("nine digits") << "123456789" << 0;
+        QTest::newRow("twenty digits") << "99999999999999999999" << 0;
+        QTest::newRow("first year") << "0001" << 1;
+        QTest::newRow("last year") << "9999" << 9999;
+        QTest::newRow("this century") << "2026" << 2026;
+    }
+    void yearOutsideTheDatabaseRangeIsRefused()
+    {
+        QFETCH(QString, year);
+        QFETCH(int, read);
+        // The short date of 1 March 2026 with its year written as the row says.
+        QString text = DateToStr(QDate(2026, 3, 1));
+        QCOMPARE(text.count(QStringLiteral("2026")), 1);
+        text.replace(QStringLiteral("2026"), year);
+        if (read != 0) {
+            QCOMPARE(StrToDate(text), QDate(read, 3, 1));
+            return;
+        }
+        try {
+            const QDate date = StrToDate(text);
+            QFAIL(qPrintable(QStringLiteral("'%1' was read as the year %2").arg(text).arg(date.year())));
+        } catch (const Exception& e) {
+            QCOMPARE(e.Message, QStringLiteral("'%1' is not a valid date").arg(text));
+        }
+    }
 };
 
 int main(int argc, char** argv)

@@ -94,3 +94,29 @@ long FbStatus::Code() const
     const intptr_t* v = wrapper_.getErrors();
     return v[0] == isc_arg_gds ? long(v[1]) : 0;
 }
+
+bool FbStatus::ConnectionLost() const
+{
+    if (!Failed())
+        return false;
+    // The error vector: pairs of a kind and a value, a C string taking a length and a
+    // pointer, up to isc_arg_end.
+    for (const intptr_t* v = wrapper_.getErrors(); v[0] != isc_arg_end; v += v[0] == isc_arg_cstring ? 3 : 2) {
+        if (v[0] != isc_arg_gds)
+            continue;
+        switch (v[1]) {
+        case isc_network_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_net_server_shutdown:
+        case isc_lost_db_connection:
+        case isc_conn_lost:
+        case isc_att_shutdown:
+        case isc_shutdown:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}

@@ -25,6 +25,12 @@ public:
     QString Text() const;
     // The first error code of the status (a gds code), 0 when none.
     long Code() const;
+    // True when one of the errors held says that the connection to the database ended
+    // while the call was on its way: the network failed (reading, writing, the server
+    // gone) or the attachment was shut down on the server (killed, database or server shut
+    // down). The server may then have done what the call asked without its answer
+    // arriving. A refusal the server answered (a lock conflict, a constraint) is not one.
+    bool ConnectionLost() const;
 
 private:
     FbClient& client_;
