@@ -10,12 +10,50 @@
 #include "support/TestInstallation.h"
 #include "support/XDisplay.h"
 
+#include <QDate>
 #include <QtTest>
 #include <memory>
 
 namespace {
 // The F2 button: 65 x 50 at 37,2 in the button bar, which starts at 231.
 const QPoint kF2Button(37 + 65 / 2, 231 + 2 + 50 / 2);
+// In the parameter group, which starts at 162: the dates' first digits (the day, dates
+// being written day first) and their calendar arrows ("Desde" 89 x 21 at 45,16, "Hasta" at
+// 173,15), and the prefix field (49 x 21 at 173,42).
+const QPoint kStartDay(45 + 8, 162 + 16 + 10);
+const QPoint kEndDay(173 + 8, 162 + 15 + 10);
+const QPoint kStartArrow(45 + 89 - 6, 162 + 16 + 10);
+const QPoint kEndArrow(173 + 89 - 6, 162 + 15 + 10);
+const QPoint kPrefix(173 + 20, 162 + 42 + 10);
+// The server box: 120 x 21 at 76,8 in the origin group, which starts at 57.
+const QPoint kServerBox(76 + 40, 57 + 8 + 10);
+
+// The program logged in by typing (Enter in the company field, which leaves the focus
+// on "Desde") to a company whose posting procedure records the date texts it receives,
+// with one VAT rate for the closing adjustments.
+struct RecordingRun {
+    explicit RecordingRun(const QString& display) : program(display) {}
+    TestDatabase company{TestDatabase::SchemaOnly};
+    TestInstallation installation;
+    ProgramOnDisplay program;  // ended first
+};
+// False, with what went wrong, when the company or the program did not come up.
+bool startLoggedIn(RecordingRun& run, QString& error)
+{
+    TestDatabase& company = run.company;
+    const bool prepared = company.IsValid() && RecordPostingCalls(company)
+        && company.Run(QStringLiteral("insert into TARIFA_IVA (TAIV_CODIGO, TAIV_PORC) values ('GEN', 19);"));
+    const QString entry = prepared ? ServerEntryFor(company, QStringLiteral("001")) : QString();
+    if (entry.isEmpty()) {
+        error = company.ErrorText();
+        return false;
+    }
+    if (!run.program.Start(run.installation, entry)) {
+        error = run.program.Output();
+        return false;
+    }
+    return run.program.TypeOrigin() && run.program.Key(QStringLiteral("Return"));
+}
 }
 
 class tst_EndToEnd : public QObject {
@@ -87,6 +125,85 @@ private slots:
                                 .arg(prefix))
                      .toInt(),
                  3);
+    }
+
+    // Logged in, a click on the day of each date and a whole date typed there with its
+    // separators, or Shift+Tab into the start date from the end date and the date typed;
+    // then F2. The posting procedure receives the dates typed.
+    void typedDatesReachThePosting_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("a click on each day") << true;
+        QTest::newRow("Shift+Tab into the start date") << false;
+    }
+    void typedDatesReachThePosting()
+    {
+        QFETCH(bool, byClick);
+        RecordingRun run(display->Name());
+        QString error;
+        QVERIFY2(startLoggedIn(run, error), qPrintable(error));
+        ProgramOnDisplay& program = run.program;
+        if (byClick) {
+            QVERIFY(program.Click(kStartDay));
+            QVERIFY(program.Type(QStringLiteral("13/12/2026")));
+            QVERIFY(program.Click(kEndDay));
+            QVERIFY(program.Type(QStringLiteral("20-12-2026")));
+        } else {
+            QVERIFY(program.Key(QStringLiteral("Tab")));
+            QVERIFY(program.Type(QStringLiteral("20.12.2026")));
+            QVERIFY(program.Key(QStringLiteral("shift+Tab")));
+            QVERIFY(program.Type(QStringLiteral("13/12/2026")));
+        }
+        QVERIFY(program.Key(QStringLiteral("Tab")));
+        QVERIFY(program.Key(QStringLiteral("F2")));
+
+        QVERIFY(program.WaitForEnd());
+        QString how;
+        QVERIFY2(program.EndedCleanly(how), qPrintable(how));
+        QCOMPARE(PostingCallsOf(run.company, QString()), QStringLiteral("13/12/2026 20/12/2026"));
+    }
+
+    // Logged in, the calendar of a date or the server list is open when F5 builds the
+    // closing adjustments; the keys that would pick another day or server (Right or Down,
+    // then Enter) go to the grid, the next F5 saves the rows of today and F2 posts today.
+    // The server list: the prefix field, left by Tab, logs in again with the server shown.
+    void openListOrCalendarAtF5ChangesNothing_data()
+    {
+        QTest::addColumn<QPoint>("opener");
+        QTest::addColumn<QString>("move");
+        QTest::newRow("calendar of Desde") << kStartArrow << QStringLiteral("Right");
+        QTest::newRow("calendar of Hasta") << kEndArrow << QStringLiteral("Right");
+        QTest::newRow("server list") << kServerBox << QStringLiteral("Down");
+    }
+    void openListOrCalendarAtF5ChangesNothing()
+    {
+        QFETCH(QPoint, opener);
+        QFETCH(QString, move);
+        RecordingRun run(display->Name());
+        QString error;
+        QVERIFY2(startLoggedIn(run, error), qPrintable(error));
+        ProgramOnDisplay& program = run.program;
+        QVERIFY(program.Click(opener));
+        QTest::qWait(300);  // the list or calendar is up
+        QVERIFY(program.Key(QStringLiteral("F5")));
+        QVERIFY(program.Key(move));
+        QVERIFY(program.Key(QStringLiteral("Return")));
+        QVERIFY(program.Key(QStringLiteral("F5")));
+        const bool server = move == QLatin1String("Down");
+        if (server) {
+            QVERIFY(program.Click(kPrefix));
+            QVERIFY(program.Type(QStringLiteral("FV")));
+            QVERIFY(program.Key(QStringLiteral("Tab")));
+        }
+        QVERIFY(program.Key(QStringLiteral("F2")));
+
+        QVERIFY(program.WaitForEnd());
+        QString how;
+        QVERIFY2(program.EndedCleanly(how), qPrintable(how));
+        const QString today = QDate::currentDate().toString(QStringLiteral("d/MM/yyyy"));
+        QCOMPARE(PostingCallsOf(run.company, server ? QStringLiteral("FV") : QString()), today + QLatin1Char(' ') + today);
+        QCOMPARE(run.company.Scalar(QStringLiteral("select list(AJCI_FECINI) from AJUSTE_CIERRE")).toDate(),
+                 QDate::currentDate());
     }
 
     // Against a posting procedure that waits (on a row the test keeps locked), F2 held down

@@ -17,6 +17,7 @@
 #include "platform/ui/TSpeedButton.h"
 #include "support/AdjustmentTable.h"
 #include "support/DialogCloser.h"
+#include "support/PickerInput.h"
 #include "support/PressKey.h"
 #include "support/ProgramLoop.h"
 #include "support/TestCompany.h"
@@ -293,22 +294,36 @@ private slots:
     }
 
     // With the server list or a date's calendar open, the window still previews every
-    // key: F5 rebuilds, F2 posts and Esc closes as from the control itself.
+    // key: F5 rebuilds (or saves), F2 posts and Esc closes as from the control itself. The
+    // list or calendar closes first, without choosing: the server and the dates stay as
+    // they were, and the keys that would have changed them (Down or Right, then Enter) go
+    // to the grid after the rebuild. Keys go through the window, as the window system
+    // delivers them.
     void keysReachTheWindowWhileAListIsOpen_data()
     {
         QTest::addColumn<QString>("opened");  // the control whose list or calendar is open
         QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("panelShown");  // the closing adjustments already rebuilt
         const std::pair<const char*, Qt::Key> keys[] = {{"F2", Qt::Key_F2}, {"F5", Qt::Key_F5}, {"Esc", Qt::Key_Escape}};
         for (const char* control : {"Servidor", "EFecIni", "EFecFin"})
             for (const auto& [name, key] : keys)
-                QTest::addRow("%s open, %s", control, name) << control << int(key);
+                QTest::addRow("%s open, %s", control, name) << control << int(key) << false;
+        // The part of the server box that the panel leaves uncovered.
+        QTest::addRow("Servidor open over the panel, F5") << "Servidor" << int(Qt::Key_F5) << true;
     }
     void keysReachTheWindowWhileAListIsOpen()
     {
         QFETCH(QString, opened);
         QFETCH(int, key);
+        QFETCH(bool, panelShown);
         w->Servidor->addItems({QStringLiteral("uno"), QStringLiteral("dos")});
-        QWidget* control = w->findChild<QWidget*>(opened);
+        if (panelShown) {
+            press(Qt::Key_F5);
+            QVERIFY(w->AdvPanel1->isVisible());
+        }
+        const QDate start = w->EFecIni->Date();
+        const QDate end = w->EFecFin->Date();
+        auto* control = w->findChild<QWidget*>(opened);
         control->setFocus();
         if (auto* box = qobject_cast<QComboBox*>(control))
             box->showPopup();
@@ -316,17 +331,40 @@ private slots:
             QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(control->width() - 6, control->height() / 2));
         QWidget* popup = QApplication::activePopupWidget();
         QVERIFY(popup);
+        // What the window system made of the opening is handled before the next key, as
+        // the program's loop handles it.
+        QCoreApplication::processEvents();
 
-        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key(key));
+        KeyToWindow(w, Qt::Key(key));
 
-        if (key == Qt::Key_F5) {
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QVERIFY(!popup->isVisible());
+        if (key == Qt::Key_F5 && !panelShown) {
             QVERIFY(w->AdvPanel1->isVisible());
             QCOMPARE(shownRows(), builtRows({"0.0000", "5.0000", "19.0000"}));
             QVERIFY(t->messages.requests.isEmpty());
+            QCoreApplication::processEvents();
+            QCOMPARE(QApplication::focusWidget(), w->DBGridEh2);
+            const int column = w->DBGridEh2->currentIndex().column();
+            KeyToWindow(w, opened == QLatin1String("Servidor") ? Qt::Key_Down : Qt::Key_Right);
+            KeyToWindow(w, Qt::Key_Return);
+            // Right (or Down on the last row, which stays) and Enter, which moves on like Tab.
+            QCOMPARE(w->DBGridEh2->currentIndex().column(), column + (opened == QLatin1String("Servidor") ? 1 : 2));
+        } else if (key == Qt::Key_F5) {
+            // Saved: the panel goes, the focus stays in the server box.
+            QVERIFY(w->AdvPanel1->isHidden());
+            QCOMPARE(databaseRows(), sorted(kOtherDays + builtRows({"0.0000", "5.0000", "19.0000"})));
+            KeyToWindow(w, Qt::Key_Down);
+            QVERIFY(QApplication::activePopupWidget() == nullptr);
+            // Down in the closed box steps to the next entry, as it does with no list open.
+            w->Servidor->setCurrentIndex(0);
         } else {
             QCOMPARE(shown(Kind::Message), key == Qt::Key_F2 ? QStringList{kNothingPosted} : QStringList());
             QCOMPARE(RunProgramLoop(5000), 0);
         }
+        QCOMPARE(w->Servidor->currentIndex(), 0);
+        QCOMPARE(w->EFecIni->Date(), start);
+        QCOMPARE(w->EFecFin->Date(), end);
     }
 
     void f5FromTheCompanyField_data()

@@ -71,6 +71,24 @@ QDate StrToDate(const QString& text)
     return date;
 }
 
+QList<std::pair<int, int>> ShortDateParts(const QString& text)
+{
+    // Short date patterns are numeric: whatever is not a digit separates two parts.
+    QList<std::pair<int, int>> parts;
+    for (int start = 0; start < text.size();) {
+        if (!text.at(start).isDigit()) {
+            ++start;
+            continue;
+        }
+        int end = start;
+        while (end < text.size() && text.at(end).isDigit())
+            ++end;
+        parts.append({start, end});
+        start = end;
+    }
+    return parts;
+}
+
 QString QuotedStr(const QString& text)
 {
     QString inner = text;

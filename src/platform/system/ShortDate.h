@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QLocale>
 #include <QString>
+#include <utility>
 
 // Short date texts: the system locale's short date pattern with a two-digit year widened
 // to four digits (d/M/yy gives 5/3/2023), written with ASCII digits and without the marks
@@ -28,5 +30,8 @@ QString DateToStr(const QDate& date);
 // is 1 to 9999 without a sign. Blanks around the text are ignored. Throws Exception
 // "'%s' is not a valid date".
 QDate StrToDate(const QString& text);
+// The parts (day, month, year) of a text written in a short date pattern, in the order of
+// the text: its runs of digits, each as its first position and one past its last.
+QList<std::pair<int, int>> ShortDateParts(const QString& text);
 // The text in single quotes, every single quote inside it doubled: O'B gives 'O''B'.
 QString QuotedStr(const QString& text);

@@ -1,11 +1,15 @@
 #include "platform/ui/TDateTimePicker.h"
 
 #include "platform/system/ShortDate.h"
+#include "platform/ui/TMessageDisplay.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QWheelEvent>
+#include <climits>
 #include <utility>
 
 namespace {
@@ -17,6 +21,15 @@ bool isSeparator(const QKeyEvent* event)
         return false;
     const QString text = event->text();
     return text.size() == 1 && text.front().isPrint() && !text.front().isLetterOrNumber();
+}
+
+// The numbers a text shows, part by part.
+QList<int> numbersOf(const QString& text)
+{
+    QList<int> numbers;
+    for (const auto& [start, end] : ShortDateParts(text))
+        numbers.append(text.mid(start, end - start).toInt());
+    return numbers;
 }
 }
 
@@ -34,6 +47,8 @@ TDateTimePicker::TDateTimePicker(TComponent* owner, QWidget* parent)
     setDateTime(value_);
     // The user changes the date only; the held time of day stays.
     connect(this, &QDateTimeEdit::dateChanged, this, [this](QDate date) { value_.setDate(date); });
+    // Clicks on the text reach the text box inside the picker.
+    lineEdit()->installEventFilter(this);
 }
 
 void TDateTimePicker::SetDateTime(const QDateTime& value)
@@ -57,6 +72,81 @@ void TDateTimePicker::showDate(const QDate& date)
     setDate(date);
     if (partSelected)
         setSelectedSection(currentSection());
+}
+
+void TDateTimePicker::selectPartNear(int position)
+{
+    // The parts are in the order of the picker's sections. A position between two parts
+    // goes to the nearer one (to the one before it when both are as near).
+    const QList<std::pair<int, int>> parts = ShortDateParts(lineEdit()->displayText());
+    int nearest = -1;
+    int nearestDistance = INT_MAX;
+    for (int part = 0; part < parts.size(); ++part) {
+        const auto [start, end] = parts.at(part);
+        const int distance = position < start ? start - position : position > end ? position - end : 0;
+        if (distance < nearestDistance) {
+            nearestDistance = distance;
+            nearest = part;
+        }
+    }
+    movedOnByItself_ = false;
+    if (nearest >= 0 && nearest < sectionCount())
+        setSelectedSection(sectionAt(nearest));
+}
+
+bool TDateTimePicker::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != lineEdit())
+        return QDateTimeEdit::eventFilter(watched, event);
+    // A click (or a double click) on the text selects the whole part under the pointer
+    // instead of placing a cursor between its digits; dragging selects nothing more. The
+    // press has given the picker the focus before it gets here.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        selectPartNear(lineEdit()->cursorPositionAt(mouse->position().toPoint()));
+        mouse->accept();
+        return true;
+    }
+    case QEvent::MouseMove:
+        return (static_cast<QMouseEvent*>(event)->buttons() & Qt::LeftButton) != 0;
+    default:
+        return false;
+    }
+}
+
+void TDateTimePicker::mousePressEvent(QMouseEvent* event)
+{
+    QDateTimeEdit::mousePressEvent(event);
+    // The edge of the picker around its text counts as the text; the arrow opens the
+    // calendar instead.
+    const QWidget* popup = QApplication::activePopupWidget();
+    if (event->button() == Qt::LeftButton && hasFocus() && !(popup && popup->parentWidget() == this))
+        selectPartNear(lineEdit()->cursorPositionAt(lineEdit()->mapFrom(this, event->position().toPoint())));
+}
+
+void TDateTimePicker::focusInEvent(QFocusEvent* event)
+{
+    QDateTimeEdit::focusInEvent(event);
+    movedOnByItself_ = false;
+    // Shift+Tab selects the first part too (Qt would select the last), so that a whole date
+    // typed next lands in its own parts, as after Tab.
+    if (event->reason() == Qt::BacktabFocusReason && sectionCount() > 0)
+        setSelectedSection(sectionAt(0));
+}
+
+void TDateTimePicker::focusOutEvent(QFocusEvent* event)
+{
+    // When the focus goes, Qt completes a part typed in short (a month "1" becomes "01"), or,
+    // where the text names no date (a year of two digits), shows the held date again: the
+    // user hears that what was typed is gone.
+    const QList<int> typed = numbersOf(lineEdit()->displayText());
+    QDateTimeEdit::focusOutEvent(event);
+    if (numbersOf(lineEdit()->displayText()) != typed)
+        TMessageDisplay::MessageBeep();
 }
 
 bool TDateTimePicker::focusNextPrevChild(bool next)

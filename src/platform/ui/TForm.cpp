@@ -171,7 +171,14 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
         QWidget* popup = widget->window();
         if (widget != (popup->focusWidget() ? popup->focusWidget() : popup))
             return false;
-        return previewKeyDown(static_cast<QKeyEvent*>(event));
+        auto* key = static_cast<QKeyEvent*>(event);
+        // A list or calendar has no use for a function key, and Esc closes it anyway: the
+        // window's handler acts on such a key behind it, so it closes first, without
+        // choosing, and the keys after it go where the handler leaves the focus.
+        const bool functionKey = key->key() >= Qt::Key_F1 && key->key() <= Qt::Key_F35;
+        if (KeyPreview && OnKeyDown && (functionKey || key->key() == Qt::Key_Escape))
+            popup->close();
+        return previewKeyDown(key);
     }
     if (widget->window() != this)
         return false;
@@ -257,8 +264,22 @@ bool TForm::dispatchKey(QKeyEvent* event)
     return false;
 }
 
+void TForm::closePopupLeftBehind(const QWidget* now)
+{
+    // A list or calendar closes, as the window system's own do, once its control is left:
+    // by a handler that gives another control the focus, or for another window. What it
+    // shows is not chosen.
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!now || !popup || !isPopupOfThis(popup) || now->window() == popup)
+        return;
+    const QWidget* control = popup->parentWidget();
+    if (now != control && !control->isAncestorOf(now))
+        popup->close();
+}
+
 void TForm::focusMoved(QWidget* old, QWidget* now)
 {
+    closePopupLeftBehind(now);
     // Qt reports a move once it is done. An exit handler that moves the focus on abandons
     // the move it was called for: the control that was to receive the focus never had it,
     // so leaving it runs no exit of its own.

@@ -29,7 +29,9 @@ public:
     // With KeyPreview set, every key-down of the window, before the control with the focus
     // (also when no control has it, and while a control's drop-down list or calendar is
     // open). Key is a virtual-key code (platform/VirtualKeys.h); setting it to 0 keeps the
-    // key from the control. Keys without a code are not passed.
+    // key from the control. Keys without a code are not passed. A function key or Esc that
+    // comes while a list or calendar is open closes it first, without choosing: the handler
+    // acts on the window behind it.
     std::function<void(TObject* Sender, quint16& Key, TShiftState Shift)> OnKeyDown;
     bool KeyPreview = false;
     // poDesktopCenter: centred on the desktop when first shown.
@@ -88,6 +90,9 @@ private:
     bool previewKeyDown(QKeyEvent* event);
     // A drop-down list or calendar that a control of this window has open.
     bool isPopupOfThis(const QWidget* window) const;
+    // Closes the open list or calendar of a control of this window, without choosing, when
+    // the focus (now) is neither in it nor on its control.
+    void closePopupLeftBehind(const QWidget* now);
     // Mouse presses: a click whose move of the focus an exit handler abandoned (moving the
     // focus elsewhere) does nothing more: it opens no list, sets no cursor, pastes nothing.
     bool filterMouse(QObject* watched, QEvent* event);

@@ -1,9 +1,14 @@
 #include "platform/system/EAbort.h"
+#include "platform/system/ShortDate.h"
+#include "platform/ui/TComboBox.h"
+#include "platform/ui/TDateTimePicker.h"
 #include "platform/ui/TEdit.h"
 #include "platform/ui/TForm.h"
 #include "platform/ui/TPanel.h"
 #include "platform/ui/VirtualKeys.h"
+#include "support/DialogCloser.h"
 #include "support/MessageRecorder.h"
+#include "support/PickerInput.h"
 #include "support/ProgramLoop.h"
 #include "support/ShowActive.h"
 #include "support/TestMain.h"
@@ -51,6 +56,47 @@ private:
 struct KeyDown {
     quint16 key;
     TShiftState shift;
+};
+
+// The keys a widget receives.
+class KeysReceived : public QObject {
+public:
+    explicit KeysReceived(QWidget* widget) { widget->installEventFilter(this); }
+    QList<int> keys;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            keys.append(static_cast<QKeyEvent*>(event)->key());
+        return false;
+    }
+};
+
+// A drop-down list, a date picker and an edit box holding "abc".
+class DropDownForm : public TForm {
+public:
+    DropDownForm()
+    {
+        resize(300, 200);
+        box = new TComboBox(this, this);
+        box->setGeometry(10, 10, 120, 21);
+        box->addItems({QStringLiteral("uno"), QStringLiteral("dos"), QStringLiteral("tres")});
+        picker = new TDateTimePicker(this, this);
+        picker->TabOrder = 1;
+        picker->setGeometry(10, 40, 120, 21);
+        picker->SetDate(QDate(2003, 1, 20));
+        edit = new TEdit(this, this);
+        edit->TabOrder = 2;
+        // Beside the others: the list and the calendar open below them.
+        edit->setGeometry(180, 10, 100, 21);
+        edit->setText(QStringLiteral("abc"));
+        DoCreate();
+    }
+
+    TComboBox* box;
+    TDateTimePicker* picker;
+    TEdit* edit;
 };
 }
 
@@ -473,6 +519,88 @@ private slots:
         form->e3->setFocus();
         QCOMPARE(focusedName(), QStringLiteral("e1"));
         QCOMPARE(exits, QStringList({"e3", "e4"}));
+    }
+
+    // The server list or a date's calendar open when the window handles a function key or
+    // Esc (before its handler sees it), when the program moves the focus elsewhere, when
+    // the user clicks elsewhere, or when a message box opens: it closes without choosing.
+    // Where the focus moved, the keys that would have changed the list or the date (Down or
+    // Right, then Enter) go to the control that has it now.
+    void openListOrCalendarClosesWithoutChoosing_data()
+    {
+        QTest::addColumn<QString>("opened");
+        QTest::addColumn<QString>("what");
+        for (const char* opened : {"list", "calendar"})
+            for (const char* what : {"F5 moving the focus", "F2", "Esc", "Shift+F5", "the program's move of the focus",
+                                     "a click elsewhere", "a message box"})
+                QTest::addRow("%s, %s", opened, what) << opened << what;
+    }
+    void openListOrCalendarClosesWithoutChoosing()
+    {
+        QFETCH(QString, opened);
+        QFETCH(QString, what);
+        DropDownForm window;
+        QList<quint16> handled;
+        bool openInHandler = false;
+        window.KeyPreview = true;
+        window.OnKeyDown = [&](TObject*, quint16& key, TShiftState shift) {
+            if (key != VK_F2 && key != VK_F5 && key != VK_ESCAPE)
+                return;
+            handled.append(key);
+            openInHandler = QApplication::activePopupWidget() != nullptr;
+            if (key == VK_F5 && !shift)
+                window.edit->setFocus(Qt::OtherFocusReason);
+        };
+        QVERIFY(ShowActive(&window));
+        const bool list = opened == QLatin1String("list");
+        if (list) {
+            window.box->setFocus();
+            ClickInWindow(&window, window.box->geometry().center());
+        } else {
+            window.picker->setFocus();
+            ClickInWindow(&window, PointOnTheArrow(window.picker));
+        }
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        QCOMPARE(popup->parentWidget(), list ? static_cast<QWidget*>(window.box) : window.picker);
+
+        bool focusMoves = true;
+        if (what == QLatin1String("F5 moving the focus")) {
+            KeyToWindow(&window, Qt::Key_F5);
+        } else if (what == QLatin1String("F2") || what == QLatin1String("Esc") || what == QLatin1String("Shift+F5")) {
+            KeyToWindow(&window, what == QLatin1String("F2") ? Qt::Key_F2 : what == QLatin1String("Esc") ? Qt::Key_Escape : Qt::Key_F5,
+                        what == QLatin1String("Shift+F5") ? Qt::ShiftModifier : Qt::NoModifier);
+            focusMoves = false;
+        } else if (what == QLatin1String("the program's move of the focus")) {
+            window.edit->setFocus(Qt::OtherFocusReason);
+        } else if (what == QLatin1String("a click elsewhere")) {
+            ClickInWindow(&window, window.edit->geometry().center());
+            focusMoves = false;  // where a click that closes a list goes is the window system's
+        } else {
+            messages.reset();
+            const DialogCloser closer;
+            TMessageDisplay::ShowMessage(QStringLiteral("Aviso"));
+            QCOMPARE(closer.texts, QStringList{"Aviso"});
+            focusMoves = false;
+        }
+
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+        QVERIFY(!popup->isVisible());
+        if (what.startsWith(QLatin1String("F")) || what == QLatin1String("Esc") || what == QLatin1String("Shift+F5")) {
+            QCOMPARE(handled.size(), 1);
+            QVERIFY(!openInHandler);
+        }
+        if (focusMoves) {
+            QCOMPARE(QApplication::focusWidget(), window.edit);
+            const KeysReceived received(window.edit);
+            const Qt::Key move = list ? Qt::Key_Down : Qt::Key_Right;
+            KeyToWindow(&window, move);
+            KeyToWindow(&window, Qt::Key_Return);
+            QCOMPARE(received.keys, QList<int>({move, Qt::Key_Return}));
+        }
+        QCOMPARE(window.box->currentIndex(), 0);
+        QCOMPARE(window.picker->Date(), QDate(2003, 1, 20));
+        QCOMPARE(window.picker->text(), DateToStr(QDate(2003, 1, 20)));
     }
 
     void exitFailureIsShownAndTheFocusMovesOn()
