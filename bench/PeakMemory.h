@@ -23,9 +23,13 @@ public:
     long RiseKb() const { return StatusKb("VmHWM:") - before_; }
 
     // A figure of /proc/self/status in KB ("VmRSS:", "VmHWM:"); 0 when unknown.
-    static long StatusKb(const char* key)
+    static long StatusKb(const char* key) { return FigureKb(QStringLiteral("/proc/self/status"), key); }
+
+    // A figure in KB of a file of /proc that lists "Key:   value kB" a line (a process's
+    // status or smaps_rollup); 0 when unknown.
+    static long FigureKb(const QString& path, const char* key)
     {
-        QFile file(QStringLiteral("/proc/self/status"));
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return 0;
         const QList<QByteArray> lines = file.readAll().split('\n');

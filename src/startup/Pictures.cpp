@@ -8,9 +8,13 @@
 namespace {
 const QColor kGlyphBackground(224, 223, 227);
 
+// The pictures are painted in the 32-bit formats that Qt's painter fills on the calling
+// thread, then converted to the format they are kept in (the same pixels): antialiased
+// painting into other formats hands its fills to a pool of threads that it starts for
+// the purpose, which costs the program's start more than these small pictures do.
 QImage glyphCanvas()
 {
-    QImage image(46, 32, QImage::Format_RGB888);
+    QImage image(46, 32, QImage::Format_RGB32);
     image.fill(kGlyphBackground);
     return image;
 }
@@ -38,7 +42,7 @@ void circleArrow(QPainter& painter, QPointF centre, qreal radius, qreal from, qr
 
 QImage Pictures::MAINICON()
 {
-    QImage image(32, 32, QImage::Format_ARGB32);
+    QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -69,7 +73,8 @@ QImage Pictures::CancelGlyph()
         painter.drawLine(QPointF(15, 6), QPointF(31, 26));
         painter.drawLine(QPointF(31, 6), QPointF(15, 26));
     }
-    return image;
+    painter.end();
+    return image.convertToFormat(QImage::Format_RGB888);
 }
 
 QImage Pictures::RunGlyph()
@@ -81,5 +86,6 @@ QImage Pictures::RunGlyph()
     const QPointF centre(23, 16);
     circleArrow(painter, centre, 10, 20, 150);
     circleArrow(painter, centre, 10, 200, 330);
-    return image;
+    painter.end();
+    return image.convertToFormat(QImage::Format_RGB888);
 }

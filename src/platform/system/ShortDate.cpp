@@ -3,7 +3,6 @@
 #include "platform/system/Exception.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 
 QLocale RegionalLocale()
 {
@@ -26,33 +25,45 @@ QLocale ShortDateLocale()
     return regional.zeroDigit() == QLatin1String("0") ? regional : QLocale::c();
 }
 
+namespace {
+
+// The pattern with every run of exactly `from` letters `letter` made `to` letters long
+// (the runs of other lengths as they are).
+QString resizedRuns(const QString& pattern, QChar letter, qsizetype from, qsizetype to)
+{
+    QString resized;
+    for (qsizetype i = 0; i < pattern.size();) {
+        qsizetype end = i;
+        while (end < pattern.size() && pattern.at(end) == letter)
+            ++end;
+        if (end == i) {
+            resized += pattern.at(i++);
+            continue;
+        }
+        resized += QString(end - i == from ? to : end - i, letter);
+        i = end;
+    }
+    return resized;
+}
+
+// The short date pattern with day and month accepting one or two digits.
+QString readPattern()
+{
+    return resizedRuns(resizedRuns(ShortDatePattern(), u'd', 2, 1), u'M', 2, 1);
+}
+
+} // namespace
+
 // The regional short date pattern with "yy" widened to "yyyy" and the direction marks
 // (left-to-right, right-to-left and Arabic letter marks: format characters) left out.
 QString ShortDatePattern()
 {
-    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
     QString pattern;
     for (const QChar c : RegionalLocale().dateFormat(QLocale::ShortFormat))
         if (c.category() != QChar::Other_Format)
             pattern += c;
-    pattern.replace(twoDigitYear, QStringLiteral("yyyy"));
-    return pattern;
+    return resizedRuns(pattern, u'y', 2, 4);
 }
-
-namespace {
-
-// The same pattern with day and month accepting one or two digits.
-QString readPattern()
-{
-    static const QRegularExpression twoDigitDay(QStringLiteral("(?<!d)dd(?!d)"));
-    static const QRegularExpression twoDigitMonth(QStringLiteral("(?<!M)MM(?!M)"));
-    QString pattern = ShortDatePattern();
-    pattern.replace(twoDigitDay, QStringLiteral("d"));
-    pattern.replace(twoDigitMonth, QStringLiteral("M"));
-    return pattern;
-}
-
-} // namespace
 
 QString DateToStr(const QDate& date)
 {

@@ -309,9 +309,21 @@ void TDBGridEh::followDataSet()
     model_->IndicatorChanged();
 }
 
+void TDBGridEh::updateGeometries()
+{
+    // A hidden grid lays out its headers and scroll bars when it is shown: sizing the
+    // column titles loads their font in bold, which a window that never shows the grid
+    // need not do.
+    geometriesPending_ = !isVisible();
+    if (!geometriesPending_)
+        QTableView::updateGeometries();
+}
+
 void TDBGridEh::showEvent(QShowEvent* event)
 {
     QTableView::showEvent(event);
+    if (geometriesPending_)
+        updateGeometries();
     if (currentIndex().isValid())
         scrollTo(currentIndex());
 }

@@ -73,6 +73,7 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool focusNextPrevChild(bool next) override;
     void showEvent(QShowEvent* event) override;
+    void updateGeometries() override;
 
 private:
     class Model;
@@ -120,4 +121,5 @@ private:
     std::unique_ptr<TRowDetailPanelControlEh> rowDetailData_;
     bool following_ = false;  // the current cell is being set to follow the dataset
     int column_ = 0;          // column of the current cell, kept while no line is shown
+    bool geometriesPending_ = false;  // the layout of headers and scroll bars waits for the show
 };

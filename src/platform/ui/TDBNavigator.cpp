@@ -72,7 +72,6 @@ TDBNavigator::TDBNavigator(TComponent* owner, QWidget* parent) : QWidget(parent)
     for (int i = 0; i < NavigateBtnCount; ++i) {
         const auto kind = static_cast<TNavigateBtn>(i);
         auto* button = new TSpeedButton(this, this);
-        button->SetGlyph(glyph(kind));
         button->setEnabled(false);
         button->OnClick = [this, kind](TObject*) { BtnClick(kind); };
         buttons_[static_cast<size_t>(i)] = button;
@@ -102,6 +101,18 @@ void TDBNavigator::SetVisibleButtons(TButtonSet buttons)
 {
     visible_ = buttons;
     arrangeButtons();
+}
+
+void TDBNavigator::showEvent(QShowEvent* event)
+{
+    // The button pictures are drawn when the navigator is first shown, not with it: a
+    // window may never show its navigator.
+    if (!glyphsDrawn_) {
+        glyphsDrawn_ = true;
+        for (int i = 0; i < NavigateBtnCount; ++i)
+            buttons_[static_cast<size_t>(i)]->SetGlyph(glyph(static_cast<TNavigateBtn>(i)));
+    }
+    QWidget::showEvent(event);
 }
 
 void TDBNavigator::resizeEvent(QResizeEvent* event)

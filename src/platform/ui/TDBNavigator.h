@@ -12,8 +12,8 @@ class TSpeedButton;
 
 // A data-aware navigator: a row of buttons that act on its data source's dataset. It owns
 // its ten buttons from its creation on, one per TNavigateBtn, in that order; the visible
-// ones share its width, left to right. It never takes the focus (neither do its buttons),
-// is no tab stop and shows no hints.
+// ones share its width, left to right, and get their pictures when it is first shown. It
+// never takes the focus (neither do its buttons), is no tab stop and shows no hints.
 //
 // Buttons and what a click does: first, prior, next, last (move there), insert (begin a
 // new row before the current one), delete (delete the current row; with ConfirmDelete
@@ -45,6 +45,7 @@ public:
     void BtnClick(TNavigateBtn button);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -54,4 +55,5 @@ private:
     QPointer<TDataSource> source_;
     std::array<TSpeedButton*, NavigateBtnCount> buttons_{};
     TButtonSet visible_ = (1u << NavigateBtnCount) - 1;
+    bool glyphsDrawn_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -41,9 +42,8 @@ TDateTimePicker::TDateTimePicker(TComponent* owner, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setLocale(ShortDateLocale());
     setDisplayFormat(ShortDatePattern());
+    // The calendar is built the first time it is needed (see childEvent).
     setCalendarPopup(true);
-    // The calendar names months and days, and starts its weeks, as the region does.
-    calendarWidget()->setLocale(RegionalLocale());
     setDateTime(value_);
     // The user changes the date only; the held time of day stays.
     connect(this, &QDateTimeEdit::dateChanged, this, [this](QDate date) { value_.setDate(date); });
@@ -147,6 +147,25 @@ void TDateTimePicker::focusOutEvent(QFocusEvent* event)
     QDateTimeEdit::focusOutEvent(event);
     if (numbersOf(lineEdit()->displayText()) != typed)
         TMessageDisplay::MessageBeep();
+}
+
+void TDateTimePicker::childEvent(QChildEvent* event)
+{
+    QDateTimeEdit::childEvent(event);
+    // The calendar's pop-up window, made the first time the calendar is opened (or asked
+    // for). It takes the regional setting as it is made, so that the calendar made inside it
+    // names months and days as the region does (the picker's own locale may be the C one,
+    // for its digits). Before it is first shown the calendar also starts its weeks on the
+    // region's first day, which it took from the default locale when it was made.
+    if (!(event->added() || event->polished()) || !event->child()->isWidgetType())
+        return;
+    auto* popup = static_cast<QWidget*>(event->child());
+    if (popup->windowType() != Qt::Popup)
+        return;
+    if (event->added())
+        popup->setLocale(RegionalLocale());
+    else if (auto* calendar = popup->findChild<QCalendarWidget*>())
+        calendar->setFirstDayOfWeek(RegionalLocale().firstDayOfWeek());
 }
 
 bool TDateTimePicker::focusNextPrevChild(bool next)

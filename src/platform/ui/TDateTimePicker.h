@@ -8,7 +8,7 @@
 // A date picker: shows the date of the date-time it holds in the system's short date
 // format (years always with four digits, digits always ASCII) and opens a calendar below
 // itself. The time of day is kept with the value but never shown, and choosing a date
-// leaves it as it was.
+// leaves it as it was. The calendar is built when it is first opened, not with the picker.
 //
 // Typing works as in a date field: digits replace the selected part of the date (day,
 // month or year), and a separator ("/", "-", "." or any other punctuation or blank) moves
@@ -33,6 +33,7 @@ public:
     void SetDate(const QDate& date);
 
 protected:
+    void childEvent(QChildEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
