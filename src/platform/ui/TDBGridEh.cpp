@@ -38,7 +38,8 @@ bool isNumeric(const TField* field)
 
 // The rows shown by the grid's dataset, read through the dataset's cursor-free reader
 // (ShownValue), so that drawing never moves the current row. The number of lines follows
-// the dataset's notices: row by row as rows come and go, anew when the rows are replaced.
+// the dataset's notices: row by row as rows come and go while the grid is on screen, anew
+// when the rows are replaced or a hidden grid is shown again.
 class TDBGridEh::Model : public QAbstractTableModel {
 public:
     explicit Model(TDBGridEh* grid) : QAbstractTableModel(grid), grid_(grid) {}
@@ -292,8 +293,18 @@ QString TDBGridEh::IndicatorText(int line) const
 
 // --- Following the dataset --------------------------------------------------------------
 
+bool TDBGridEh::fallsBehind()
+{
+    if (!behind_ && (isVisible() || delegate_->Editor()))
+        return false;
+    behind_ = true;
+    return true;
+}
+
 void TDBGridEh::followDataSet()
 {
+    if (behind_)
+        return;
     const int line = dataLine();
     following_ = true;
     if (line < 0 || columns_.isEmpty()) {
@@ -312,12 +323,15 @@ void TDBGridEh::followDataSet()
 void TDBGridEh::showEvent(QShowEvent* event)
 {
     QTableView::showEvent(event);
-    if (currentIndex().isValid())
+    if (behind_)
+        dataSetChanged();
+    else if (currentIndex().isValid())
         scrollTo(currentIndex());
 }
 
 void TDBGridEh::dataSetChanged()
 {
+    behind_ = false;
     following_ = true;
     model_->Reset();
     following_ = false;
@@ -326,6 +340,8 @@ void TDBGridEh::dataSetChanged()
 
 void TDBGridEh::rowsChanged(bool inserted, int first, int count)
 {
+    if (fallsBehind())
+        return;
     following_ = true;
     if (inserted)
         model_->LinesInserted(first - 1, count);
@@ -342,12 +358,14 @@ void TDBGridEh::stateChanged()
     if (!isEditing(dataSet()))
         if (QLineEdit* editor = delegate_->Editor())
             closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    model_->IndicatorChanged();
+    if (!behind_)
+        model_->IndicatorChanged();
 }
 
 void TDBGridEh::recordChanged(TField*)
 {
-    model_->LineChanged(dataLine());
+    if (!behind_)
+        model_->LineChanged(dataLine());
 }
 
 void TDBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& previous)

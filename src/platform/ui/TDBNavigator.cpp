@@ -89,10 +89,10 @@ void TDBNavigator::SetDataSource(TDataSource* source)
     source_ = source;
     if (source_) {
         connect(source_, &TDataSource::StateChanged, this, &TDBNavigator::updateButtons);
-        connect(source_, &TDataSource::Scrolled, this, &TDBNavigator::updateButtons);
+        connect(source_, &TDataSource::Scrolled, this, &TDBNavigator::rowsMoved);
         connect(source_, &TDataSource::DataSetChanged, this, &TDBNavigator::updateButtons);
-        connect(source_, &TDataSource::RowsInserted, this, &TDBNavigator::updateButtons);
-        connect(source_, &TDataSource::RowsRemoved, this, &TDBNavigator::updateButtons);
+        connect(source_, &TDataSource::RowsInserted, this, &TDBNavigator::rowsMoved);
+        connect(source_, &TDataSource::RowsRemoved, this, &TDBNavigator::rowsMoved);
         connect(source_, &TDataSource::RecordChanged, this, &TDBNavigator::updateButtons);
     }
     updateButtons();
@@ -102,6 +102,21 @@ void TDBNavigator::SetVisibleButtons(TButtonSet buttons)
 {
     visible_ = buttons;
     arrangeButtons();
+}
+
+void TDBNavigator::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (behind_)
+        updateButtons();
+}
+
+void TDBNavigator::rowsMoved()
+{
+    if (isVisible())
+        updateButtons();
+    else
+        behind_ = true;
 }
 
 void TDBNavigator::resizeEvent(QResizeEvent* event)
@@ -133,6 +148,7 @@ void TDBNavigator::arrangeButtons()
 
 void TDBNavigator::updateButtons()
 {
+    behind_ = false;
     const TDataSet* set = source_ ? source_->DataSet() : nullptr;
     const bool active = set && set->Active();
     const bool canModify = active && set->CanModify();
