@@ -197,8 +197,10 @@ void tst_CompanyDatabase::demoData()
     QVERIFY(last <= QDate::currentDate());
     QVERIFY(first >= QDate::currentDate().addMonths(-3));
 
-    // Today's month: the invoices up to today, and the one of the day itself.
+    // Today's month: the invoices up to today, and the one of the day itself, which the
+    // demo adds only when today is none of the days it has invoices of (1, 5, 10, 15).
     const QDate today = QDate::currentDate();
+    const bool invoiceDay = today.day() == 1 || today.day() == 5 || today.day() == 10 || today.day() == 15;
     query.SQL = QStringLiteral("select * from contado_pavonel_pref('1/%1/%2', '%3/%1/%2', 'CA')")
                     .arg(today.month()).arg(today.year()).arg(today.day());
     query.Open();
@@ -206,7 +208,7 @@ void tst_CompanyDatabase::demoData()
     for (; !query.Eof(); query.Next())
         ++rows;
     query.Close();
-    QCOMPARE(rows, (today.day() >= 15 ? 4 : today.day() >= 10 ? 3 : today.day() >= 5 ? 2 : 1) + 1);
+    QCOMPARE(rows, (today.day() >= 15 ? 4 : today.day() >= 10 ? 3 : today.day() >= 5 ? 2 : 1) + (invoiceDay ? 0 : 1));
 
     // The whole demo period, ISO dates: the rest of the invoices; then nothing.
     query.SQL = QStringLiteral("select * from contado_pavonel_pref('%1', '%2', 'CA')")
