@@ -5,13 +5,14 @@
 // QUELMIRA_TEST_FB_HOST with the login QUELMIRA_TEST_FB_USER / QUELMIRA_TEST_FB_PASSWORD
 // (see scripts/firebird-server.sh), with AJUSTE_CIERRE holding 100,000 and 1,000,000 rows
 // (or the counts given on the command line), three VAT rates and one start date each with
-// no row, 100 rows and 1,000 rows.
+// no row, 100 rows and 1,000 rows; a table of at least 101,100 rows also has a start date
+// with 100,000 rows.
 //
 // Steps, the layer's side first (the real window Tfquelmira on the offscreen platform,
 // keys typed into it), then the bare side:
 //   open     CAjuste with the date filter on: a first packet of 1000 rows, then the rest
 //            in one request | every row fetched and held, the start date's rows listed;
-//   rebuild  F5 with the panel hidden, for each of the three start dates: the table read,
+//   rebuild  F5 with the panel hidden, for each of the start dates: the table read,
 //            the date's rows deleted, one row built per VAT rate, the grid shown | the
 //            same read, the date's rows marked deleted, the rates read, the rows built;
 //   store    after a rebuild, a factor typed into the grid's current row and the row left
@@ -79,6 +80,8 @@ const int kStores = 200;
 const QDate kNoRows(2031, 1, 1);
 const QDate kHundredRows(2031, 2, 1);
 const QDate kThousandRows(2031, 3, 1);
+const QDate kManyRows(2031, 4, 1);
+const long kMany = 100000;  // rows of kManyRows, in a table large enough for them
 const QDate kFillerStart(2000, 1, 1);
 const int kFillerDays = 3650;
 const char* const kSelectAll = "select * from AJUSTE_CIERRE";
@@ -595,8 +598,26 @@ int runChild(int argc, char** argv)
 
 // --- The parent -------------------------------------------------------------------------------
 
-// AJUSTE_CIERRE with `rows` rows: 100 on kHundredRows, 1,000 on kThousandRows, none on
-// kNoRows, the others spread over ten years; and the VAT rates 0, 5 and 19.
+// Rows `first` to `last` of AJUSTE_CIERRE (their AJCI_ID), all of one start date.
+void insertDayRows(Bare& bare, long first, long last, const QDate& day)
+{
+    bare.Execute(QStringLiteral("execute block as declare i integer = %1; begin while (i <= %2) do begin "
+                                "insert into AJUSTE_CIERRE values (:i, date '%3', date '2031-12-31', "
+                                "mod(:i, 20) + 0.5, 0.9); i = i + 1; end end")
+                     .arg(first)
+                     .arg(last)
+                     .arg(day.toString(Qt::ISODate)));
+}
+
+// Whether a table of `rows` rows has room for kMany rows on kManyRows besides the others.
+bool holdsMany(long rows)
+{
+    return rows >= kMany + 1100;
+}
+
+// AJUSTE_CIERRE with `rows` rows: 100 on kHundredRows, 1,000 on kThousandRows (the last
+// ones), kMany on kManyRows when they fit, none on kNoRows, the others spread over ten
+// years; and the VAT rates 0, 5 and 19.
 void makeDatabase(Bare& bare, long rows)
 {
     bare.Execute(QStringLiteral("create table AJUSTE_CIERRE (AJCI_ID INTEGER NOT NULL, AJCI_FECINI DATE, "
@@ -612,25 +633,17 @@ void makeDatabase(Bare& bare, long rows)
     bare.Execute(QStringLiteral("insert into TARIFA_IVA values ('EXE', 0)"));
     bare.Execute(QStringLiteral("insert into TARIFA_IVA values ('RED', 5)"));
     bare.Execute(QStringLiteral("insert into TARIFA_IVA values ('GEN', 19)"));
-    const long fillers = rows - 1100;
+    const long many = holdsMany(rows) ? kMany : 0;
+    const long fillers = rows - 1100 - many;
     bare.Execute(QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
                                 "insert into AJUSTE_CIERRE values (:i, dateadd(mod(:i, %2) day to date '%3'), "
                                 "date '2031-12-31', mod(:i, 20) + 0.1234, 0.8); i = i + 1; end end")
                      .arg(fillers)
                      .arg(kFillerDays)
                      .arg(kFillerStart.toString(Qt::ISODate)));
-    bare.Execute(QStringLiteral("execute block as declare i integer = %1; begin while (i <= %2) do begin "
-                                "insert into AJUSTE_CIERRE values (:i, date '%3', date '2031-12-31', "
-                                "mod(:i, 20) + 0.5, 0.9); i = i + 1; end end")
-                     .arg(fillers + 1)
-                     .arg(fillers + 100)
-                     .arg(kHundredRows.toString(Qt::ISODate)));
-    bare.Execute(QStringLiteral("execute block as declare i integer = %1; begin while (i <= %2) do begin "
-                                "insert into AJUSTE_CIERRE values (:i, date '%3', date '2031-12-31', "
-                                "mod(:i, 20) + 0.5, 0.9); i = i + 1; end end")
-                     .arg(fillers + 101)
-                     .arg(rows)
-                     .arg(kThousandRows.toString(Qt::ISODate)));
+    insertDayRows(bare, fillers + 1, fillers + many, kManyRows);
+    insertDayRows(bare, fillers + many + 1, fillers + many + 100, kHundredRows);
+    insertDayRows(bare, rows - 999, rows, kThousandRows);
     bare.Execute(QStringLiteral("alter sequence GEN_AJUSTE_CIERRE restart with %1").arg(rows + 1));
 }
 
@@ -643,12 +656,7 @@ void restoreThousand(Bare& bare, long rows)
         fail(QStringLiteral("the save did not leave three rows of its date"));
     bare.Execute(QStringLiteral("delete from AJUSTE_CIERRE where AJCI_FECINI = date '%1'")
                      .arg(kThousandRows.toString(Qt::ISODate)));
-    bare.Execute(QStringLiteral("execute block as declare i integer = %1; begin while (i <= %2) do begin "
-                                "insert into AJUSTE_CIERRE values (:i, date '%3', date '2031-12-31', "
-                                "mod(:i, 20) + 0.5, 0.9); i = i + 1; end end")
-                     .arg(rows - 999)
-                     .arg(rows)
-                     .arg(kThousandRows.toString(Qt::ISODate)));
+    insertDayRows(bare, rows - 999, rows, kThousandRows);
     // The deleted versions are collected now rather than by the next reader.
     if (bare.Scalar(QStringLiteral("select count(*) from AJUSTE_CIERRE")) != rows)
         fail(QStringLiteral("the table did not come back whole"));
@@ -713,6 +721,9 @@ bool measureSize(const QString& directory, long rows, int rounds)
         {QStringLiteral("store typed in the grid (each)"), QStringLiteral("store"), kThousandRows},
         {QStringLiteral("save: 1,000 deleted, 3 inserted"), QStringLiteral("save"), kThousandRows},
     };
+    if (holdsMany(rows))
+        table.insert(table.begin() + 4,
+                     {QStringLiteral("rebuild, 100,000 rows of the start date"), QStringLiteral("rebuild"), kManyRows});
     for (int round = 0; round < rounds; ++round) {
         for (Row& row : table) {
             // The two sides take turns in which goes first.

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <memory>
 
@@ -310,10 +311,10 @@ private slots:
         QCOMPARE(w->CAjuste->State(), dsEdit);
     }
 
-    // The grid follows the rows one by one: F5's rebuild lays the lines out anew only when
-    // the table opens, then takes out each deleted row and puts in each built one; a store
-    // typed into a cell, a row begun and one cancelled touch only their own lines. The
-    // lines are always the rows shown.
+    // The grid on screen follows the rows one by one: a store typed into a cell, a row
+    // begun and one cancelled touch only their own lines. F5's rebuild, behind the hidden
+    // panel, lays the lines out anew when the table opens and once more when the panel is
+    // shown, and never row by row. The lines are always the rows shown.
     void gridFollowsTheRowsOneByOne()
     {
         QSignalSpy resets(model(), &QAbstractItemModel::modelReset);
@@ -327,9 +328,9 @@ private slots:
         };
 
         press(Qt::Key_F5);
-        QCOMPARE(resets.count(), 1);    // the table opened
-        QCOMPARE(removed.count(), 2);   // the start date's two rows
-        QCOMPARE(inserted.count(), 3);  // a row a VAT rate
+        QCOMPARE(resets.count(), 2);    // the table opened, the panel shown
+        QCOMPARE(removed.count(), 0);   // not the start date's two rows one by one
+        QCOMPARE(inserted.count(), 0);  // nor a row a VAT rate
         linesAreTheRowsShown();
 
         resets.clear();
@@ -350,6 +351,87 @@ private slots:
         QCOMPARE(inserted.count(), 1);
         QCOMPARE(removed.count(), 1);
         QVERIFY(t->messages.requests.isEmpty());
+    }
+
+    // Behind the hidden panel the grid does not follow the rebuild row by row; shown, it
+    // has exactly the rows shown and stands on the current row (the last one), in the
+    // column it was left in, with that line on screen, and the keys go on from there.
+    // Cases: the start date's two rows; hundreds of them; more rates than the grid has
+    // lines for; a rebuild for the next day over the table a stopped save left open behind
+    // the hidden panel, the grid scrolled down and on the Factor column before.
+    void gridShownAfterAHiddenRebuildStandsOnTheCurrentRow_data()
+    {
+        QTest::addColumn<int>("moreRows");  // rows added to each of the two days
+        QTest::addColumn<int>("rates");
+        QTest::addColumn<bool>("leftOpen");
+        QTest::newRow("two rows of the start date") << 0 << 3 << false;
+        QTest::newRow("402 rows of the start date") << 400 << 3 << false;
+        QTest::newRow("60 rates") << 0 << 60 << false;
+        QTest::newRow("next day over a table left open") << 400 << 60 << true;
+    }
+    void gridShownAfterAHiddenRebuildStandsOnTheCurrentRow()
+    {
+        QFETCH(int, moreRows);
+        QFETCH(int, rates);
+        QFETCH(bool, leftOpen);
+        QString script;
+        for (int i = 0; i < moreRows; ++i)
+            for (const int day : {1, 2})
+                script += QStringLiteral("insert into AJUSTE_CIERRE values (%1, '2023-03-0%2', '2023-03-15', %3, 0.5);\n")
+                              .arg(100 + 2 * i + day)
+                              .arg(day)
+                              .arg(i % 50);
+        QStringList percentages;
+        for (int i = 0; i < rates; ++i)
+            percentages << QString::number(i);
+        QVERIFY2(db->Run(script + AdjustmentTable::RatesScript(percentages)), qPrintable(db->ErrorText()));
+
+        int column = 0;
+        if (leftOpen) {
+            // The grid used on the first day, scrolled down to its last line, the Factor
+            // column current; then a stopped F2 save hid the panel over the open table.
+            press(Qt::Key_F5);
+            goTo(rates - 1, 3);
+            QVERIFY(grid->verticalScrollBar()->value() > 0);
+            column = 3;
+            w->AdvPanel1->hide();
+            w->EFecIni->SetDate(QDate(2023, 3, 2));
+        }
+        QSignalSpy removed(model(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(model(), &QAbstractItemModel::rowsInserted);
+
+        press(Qt::Key_F5);
+
+        QVERIFY(w->AdvPanel1->isVisible());
+        QVERIFY(t->messages.requests.isEmpty());
+        QCOMPARE(removed.count(), 0);
+        QCOMPARE(inserted.count(), 0);
+        const int last = rates - 1;
+        QCOMPARE(w->CAjuste->RecordCount(), rates);
+        QCOMPARE(model()->rowCount(), rates);
+        QCOMPARE(grid->verticalHeader()->count(), rates);
+        for (int line = 0; line < rates; ++line)
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(cell(line, c), grid->ColumnField(c)->TextOf(w->CAjuste->ShownValue(line + 1, grid->ColumnField(c))));
+        QCOMPARE(cell(last, 0), DateToStr(w->EFecIni->Date()));
+        QCOMPARE(w->CAjuste->RecNo(), rates);
+        QCOMPARE(current(), QPoint(last, column));
+        QCOMPARE(grid->selectionModel()->selectedIndexes(), QModelIndexList{model()->index(last, column)});
+        QCOMPARE(grid->IndicatorText(last), kTriangle);
+        QCOMPARE(grid->IndicatorText(0), QString());
+        QVERIFY(grid->viewport()->rect().contains(grid->visualRect(grid->currentIndex())));
+        QCOMPARE(enabledButtons(), QStringLiteral("1100110"));
+
+        // The keys go on from the current row: up one line, a factor typed, up again.
+        goTo(last, 3);
+        press(Qt::Key_Up);
+        QCOMPARE(current(), QPoint(last - 1, 3));
+        QCOMPARE(w->CAjuste->RecNo(), rates - 1);
+        type(QStringLiteral("0.6"));
+        press(Qt::Key_Up);
+        QCOMPARE(current(), QPoint(last - 2, 3));
+        QCOMPARE(factorOn(last - 1), 6000);
+        QCOMPARE(cell(last - 1, 3), QStringLiteral("0") + RegionalLocale().decimalPoint() + QStringLiteral("6"));
     }
 
     // Enter moves on like Tab, into the next line past the last column; leaving a line

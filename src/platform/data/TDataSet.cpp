@@ -160,8 +160,8 @@ void TDataSet::dropRows()
     read_ = TRowStore();
     std::vector<QVector<QVariant>>().swap(changed_);
     buffer_.clear();
-    std::vector<int>().swap(shown_);
-    std::vector<int>().swap(pending_);
+    shown_.Clear();
+    pending_.Clear();
     cur_ = -1;
     bof_ = eof_ = true;
     modified_ = false;
@@ -365,51 +365,45 @@ bool TDataSet::matchesFilter(int index) const
 
 void TDataSet::rebuildShown()
 {
-    shown_.clear();
+    shown_.Clear();
     const int count = static_cast<int>(records_.Size());
     for (int i = 0; i < count; ++i)
         if ((state_ == dsInsert && i == cur_) || matchesFilter(i))
-            shown_.push_back(i);
+            shown_.Append(i);
 }
 
 int TDataSet::shownPosition(int index) const
 {
-    const auto at = std::lower_bound(shown_.begin(), shown_.end(), index);
-    return at != shown_.end() && *at == index ? static_cast<int>(at - shown_.begin()) : -1;
+    return shown_.Position(index);
 }
 
 void TDataSet::insertRecord(int index, const TRecord& record)
 {
     records_.Insert(static_cast<size_t>(index), record);
-    for (std::vector<int>* indexes : {&shown_, &pending_})
-        for (auto at = std::lower_bound(indexes->begin(), indexes->end(), index); at != indexes->end(); ++at)
-            ++*at;
+    shown_.Shift(index, 1);
+    pending_.Shift(index, 1);
 }
 
 void TDataSet::eraseRecord(int index)
 {
     records_.Erase(static_cast<size_t>(index));
-    const auto at = std::lower_bound(pending_.begin(), pending_.end(), index);
-    if (at != pending_.end() && *at == index)
-        pending_.erase(at);
-    for (std::vector<int>* indexes : {&shown_, &pending_})
-        for (auto at = std::upper_bound(indexes->begin(), indexes->end(), index); at != indexes->end(); ++at)
-            --*at;
+    shown_.Erase(index);
+    pending_.Erase(index);
+    shown_.Shift(index + 1, -1);
+    pending_.Shift(index + 1, -1);
 }
 
 void TDataSet::addPending(int index)
 {
-    const auto at = std::lower_bound(pending_.begin(), pending_.end(), index);
-    if (at == pending_.end() || *at != index)
-        pending_.insert(at, index);
+    pending_.Insert(index);
 }
 
 int TDataSet::nextShown(int from)
 {
     for (;;) {
-        const auto at = std::lower_bound(shown_.begin(), shown_.end(), from);
-        if (at != shown_.end())
-            return *at;
+        const int next = shown_.FirstFrom(from);
+        if (next >= 0)
+            return next;
         from = static_cast<int>(records_.Size());
         if (!FetchNextPacket())
             return -1;
@@ -418,18 +412,22 @@ int TDataSet::nextShown(int from)
 
 int TDataSet::prevShown(int from) const
 {
-    const auto at = std::upper_bound(shown_.begin(), shown_.end(), from);
-    return at == shown_.begin() ? -1 : *(at - 1);
+    return shown_.LastUpTo(from);
+}
+
+void TDataSet::followLeft(int position)
+{
+    if (position < shown_.Size())
+        cur_ = shown_.At(position);
+    else
+        cur_ = position > 0 ? shown_.At(position - 1) : -1;
+    bof_ = eof_ = cur_ < 0;
 }
 
 int TDataSet::leaveShown(int position)
 {
-    shown_.erase(shown_.begin() + position);
-    if (position < static_cast<int>(shown_.size()))
-        cur_ = shown_[static_cast<size_t>(position)];
-    else
-        cur_ = position > 0 ? shown_[static_cast<size_t>(position - 1)] : -1;
-    bof_ = eof_ = cur_ < 0;
+    shown_.EraseAt(position);
+    followLeft(position);
     return position;
 }
 
@@ -499,7 +497,7 @@ bool TDataSet::IsEmpty() const
 
 int TDataSet::RecordCount() const
 {
-    return Active() ? static_cast<int>(shown_.size()) : 0;
+    return Active() ? shown_.Size() : 0;
 }
 
 int TDataSet::RecNo() const
@@ -512,9 +510,9 @@ int TDataSet::RecNo() const
 void TDataSet::SetRecNo(int recNo)
 {
     CheckBrowseMode();
-    if (recNo < 1 || recNo > static_cast<int>(shown_.size()))
+    if (recNo < 1 || recNo > shown_.Size())
         return;
-    cur_ = shown_[static_cast<size_t>(recNo - 1)];
+    cur_ = shown_.At(recNo - 1);
     bof_ = eof_ = false;
     notify(Notice::Scroll);
 }
@@ -539,9 +537,9 @@ QVariant TDataSet::ShownValue(int recNo, const TField* field) const
 {
     if (!Active() || !field || field->dataSet_ != this || field->column_ < 0)
         return QVariant();
-    if (recNo < 1 || recNo > static_cast<int>(shown_.size()))
+    if (recNo < 1 || recNo > shown_.Size())
         return QVariant();
-    const int index = shown_[static_cast<size_t>(recNo - 1)];
+    const int index = shown_.At(recNo - 1);
     if (index == cur_ && (state_ == dsEdit || state_ == dsInsert))
         return buffer_.at(field->column_);
     return valueAt(index, field->column_);
@@ -610,9 +608,7 @@ void TDataSet::beginInsert(int position)
     record.Status = usInserted;
     insertRecord(position, record);
     // The new row is shown where it was begun, whatever the filter says.
-    const auto at = std::lower_bound(shown_.begin(), shown_.end(), position);
-    const int line = static_cast<int>(at - shown_.begin());
-    shown_.insert(at, position);
+    const int line = shown_.Insert(position);
     cur_ = position;
     buffer_ = QVector<QVariant>(columns_.size());
     modified_ = false;
@@ -693,7 +689,7 @@ void TDataSet::Cancel()
         state_ = dsBrowse;
         buffer_.clear();
         modified_ = false;
-        leaveShown(line);
+        followLeft(line);
         notify(Notice::State);
         notifyRows(false, line, 1);
     } else if (state_ == dsEdit) {
@@ -705,7 +701,7 @@ void TDataSet::Cancel()
     }
 }
 
-void TDataSet::deleteRow()
+void TDataSet::deleteRow(int line)
 {
     TRecord& record = records_[static_cast<size_t>(cur_)];
     if (record.Status == usInserted) {
@@ -717,6 +713,7 @@ void TDataSet::deleteRow()
         addPending(cur_);
     }
     record.Status = usDeleted;
+    shown_.EraseAt(line);
 }
 
 void TDataSet::Delete()
@@ -730,12 +727,12 @@ void TDataSet::Delete()
         throw EDatabaseError(QStringLiteral("Cannot perform this operation on an empty dataset"));
     checkCanModify();
     const int line = shownPosition(cur_);
-    guarded(OnDeleteError, [this] { deleteRow(); });
+    guarded(OnDeleteError, [this, line] { deleteRow(line); });
     const bool wasEditing = state_ == dsEdit;
     state_ = dsBrowse;
     buffer_.clear();
     modified_ = false;
-    leaveShown(line);
+    followLeft(line);
     if (wasEditing)
         notify(Notice::State);
     notifyRows(false, line, 1);
@@ -764,16 +761,16 @@ void TDataSet::AppendRows(TRowStore&& rows)
     if (count == 0)
         return;
     read_.Append(std::move(rows));
-    const int shownBefore = static_cast<int>(shown_.size());
+    const int shownBefore = shown_.Size();
     for (int row = first; row < first + count; ++row) {
         TRecord record;
         record.Row = row;
         records_.Append(record);
         if (filterTest_.column < 0 || read_.DateEquals(row, filterTest_.column, filterTest_.date))
-            shown_.push_back(static_cast<int>(records_.Size()) - 1);
+            shown_.Append(static_cast<int>(records_.Size()) - 1);
     }
     if (!replacingRows_)
-        notifyRows(true, shownBefore, static_cast<int>(shown_.size()) - shownBefore);
+        notifyRows(true, shownBefore, shown_.Size() - shownBefore);
 }
 
 TDeltaPacket TDataSet::PendingChanges(std::vector<size_t>& records) const
@@ -822,22 +819,20 @@ void TDataSet::SettleChanges(const std::vector<size_t>& records, const std::vect
         settled.push_back(records[k]);
     }
 
-    // What was written is no longer pending.
-    std::vector<int> still;
+    // The records after the first one gone move up over those gone, and so do the indexes
+    // that name them; a deleted row is never shown, nor current. What was written is no
+    // longer pending.
+    std::sort(gone.begin(), gone.end());
+    const auto goneBefore = [&gone](size_t index) {
+        return static_cast<int>(std::lower_bound(gone.begin(), gone.end(), index) - gone.begin());
+    };
     std::vector<size_t> done(gone);
     done.insert(done.end(), settled.begin(), settled.end());
     std::sort(done.begin(), done.end());
-    for (const int index : pending_)
-        if (!std::binary_search(done.begin(), done.end(), static_cast<size_t>(index)))
-            still.push_back(index);
-    pending_.swap(still);
-
-    // The records after the first one gone move up over those gone, and so do the indexes
-    // that name them; a deleted row is never shown, nor current.
-    std::sort(gone.begin(), gone.end());
-    const auto goneBefore = [&gone](size_t index) {
-        return std::lower_bound(gone.begin(), gone.end(), index) - gone.begin();
-    };
+    pending_.Rewrite([&](int index) {
+        const auto i = static_cast<size_t>(index);
+        return std::binary_search(done.begin(), done.end(), i) ? -1 : index - goneBefore(i);
+    });
     if (!gone.empty()) {
         size_t kept = gone.front();
         size_t next = 0;
@@ -848,24 +843,21 @@ void TDataSet::SettleChanges(const std::vector<size_t>& records, const std::vect
                 records_[kept++] = records_[i];
         }
         records_.Truncate(kept);
-        for (std::vector<int>* indexes : {&shown_, &pending_})
-            for (int& index : *indexes)
-                index -= static_cast<int>(goneBefore(static_cast<size_t>(index)));
+        shown_.Rewrite([&](int index) { return index - goneBefore(static_cast<size_t>(index)); });
         if (cur_ >= 0)
-            cur_ -= static_cast<int>(goneBefore(static_cast<size_t>(cur_)));
+            cur_ -= goneBefore(static_cast<size_t>(cur_));
     }
     // A row settled with values the filter hides leaves the rows shown.
     for (size_t index : settled) {
-        const int at = static_cast<int>(index - static_cast<size_t>(goneBefore(index)));
-        const int position = shownPosition(at);
-        if (position >= 0 && !matchesFilter(at))
-            shown_.erase(shown_.begin() + position);
+        const int at = static_cast<int>(index) - goneBefore(index);
+        if (!matchesFilter(at))
+            shown_.Erase(at);
     }
     // The database changed the current row out of the filter: the next row shown becomes
     // current, or the last one when none follows.
     if (cur_ >= 0 && shownPosition(cur_) < 0) {
-        const auto next = std::lower_bound(shown_.begin(), shown_.end(), cur_);
-        cur_ = next != shown_.end() ? *next : shown_.empty() ? -1 : shown_.back();
+        const int next = shown_.FirstFrom(cur_);
+        cur_ = next >= 0 ? next : shown_.Empty() ? -1 : shown_.At(shown_.Size() - 1);
         bof_ = eof_ = cur_ < 0;
     }
     notify(Notice::Rows);

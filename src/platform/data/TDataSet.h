@@ -6,6 +6,7 @@
 #include "platform/data/TDeltaPacket.h"
 #include "platform/data/TRecords.h"
 #include "platform/data/TRowStore.h"
+#include "platform/data/TSortedIndexes.h"
 #include "platform/system/TComponent.h"
 
 #include <QDate>
@@ -200,8 +201,8 @@ private:
     void rebuildShown();
     // Position of the record at index among the rows shown, -1 when it is not shown.
     int shownPosition(int index) const;
-    // A record put in at index, or the record at index taken out; the rows shown and those
-    // with a pending change follow.
+    // A record put in at index, or the record at index taken out (also out of the rows
+    // shown and those with a pending change); the indexes after it follow.
     void insertRecord(int index, const TRecord& record);
     void eraseRecord(int index);
     // The record at index has a pending change from now on.
@@ -211,13 +212,16 @@ private:
     int nextShown(int from);
     // The last shown record at or before index `from`; -1 when there is none.
     int prevShown(int from) const;
-    // The current row leaves the rows shown from `position`: the row shown after it (else
-    // the one before it) becomes current. Returns position.
+    // The current row has left the rows shown from `position`: the row shown after it
+    // (now at that position, else the one before it) becomes current.
+    void followLeft(int position);
+    // The current row leaves the rows shown from `position`, as above. Returns position.
     int leaveShown(int position);
     void beginInsert(int position);
     void checkRequiredFields() const;
     void writeRow();
-    void deleteRow();
+    // The current row, at `line` among the rows shown, is deleted and leaves them.
+    void deleteRow(int line);
     QVariant valueAt(int index, int column) const;
     QVector<QVariant> valuesAt(int index) const;
     template <typename Step> void guarded(const TDataSetErrorEvent& event, Step step);
@@ -251,9 +255,10 @@ private:
     bool filtered_ = false;
     FilterTest filterTest_;     // in force while open and filtering
     // Indexes in records_ of the rows shown, in order; kept up to date by every change, so
-    // that what a change costs does not grow with the rows hidden by the filter.
-    std::vector<int> shown_;
+    // that what a change costs does not grow with the rows hidden by the filter, nor with
+    // the rows shown after it.
+    TSortedIndexes shown_;
     // Indexes in records_ of the rows with a pending change, in order.
-    std::vector<int> pending_;
+    TSortedIndexes pending_;
     bool replacingRows_ = false;  // rows fetched now are announced with the whole
 };

@@ -38,7 +38,8 @@ bool isNumeric(const TField* field)
 
 // The rows shown by the grid's dataset, read through the dataset's cursor-free reader
 // (ShownValue), so that drawing never moves the current row. The number of lines follows
-// the dataset's notices: row by row as rows come and go, anew when the rows are replaced.
+// the dataset's notices: row by row as rows come and go while the grid is on screen, anew
+// when the rows are replaced or a hidden grid is shown again.
 class TDBGridEh::Model : public QAbstractTableModel {
 public:
     explicit Model(TDBGridEh* grid) : QAbstractTableModel(grid), grid_(grid) {}
@@ -292,8 +293,18 @@ QString TDBGridEh::IndicatorText(int line) const
 
 // --- Following the dataset --------------------------------------------------------------
 
+bool TDBGridEh::fallsBehind()
+{
+    if (!behind_ && (isVisible() || delegate_->Editor()))
+        return false;
+    behind_ = true;
+    return true;
+}
+
 void TDBGridEh::followDataSet()
 {
+    if (behind_)
+        return;
     const int line = dataLine();
     following_ = true;
     if (line < 0 || columns_.isEmpty()) {
@@ -322,6 +333,11 @@ void TDBGridEh::updateGeometries()
 void TDBGridEh::showEvent(QShowEvent* event)
 {
     QTableView::showEvent(event);
+    // Rows that came or went while the grid was hidden are taken in once, then the lines
+    // and headers that were left unlaid are laid out, and the current line is brought into
+    // view over them.
+    if (behind_)
+        dataSetChanged();
     if (geometriesPending_)
         updateGeometries();
     if (currentIndex().isValid())
@@ -330,6 +346,7 @@ void TDBGridEh::showEvent(QShowEvent* event)
 
 void TDBGridEh::dataSetChanged()
 {
+    behind_ = false;
     following_ = true;
     model_->Reset();
     following_ = false;
@@ -338,6 +355,8 @@ void TDBGridEh::dataSetChanged()
 
 void TDBGridEh::rowsChanged(bool inserted, int first, int count)
 {
+    if (fallsBehind())
+        return;
     following_ = true;
     if (inserted)
         model_->LinesInserted(first - 1, count);
@@ -354,12 +373,14 @@ void TDBGridEh::stateChanged()
     if (!isEditing(dataSet()))
         if (QLineEdit* editor = delegate_->Editor())
             closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
-    model_->IndicatorChanged();
+    if (!behind_)
+        model_->IndicatorChanged();
 }
 
 void TDBGridEh::recordChanged(TField*)
 {
-    model_->LineChanged(dataLine());
+    if (!behind_)
+        model_->LineChanged(dataLine());
 }
 
 void TDBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& previous)

@@ -41,6 +41,14 @@ class TRowDetailPanelControlEh;
 // Errors raised by these actions go to the default error display (the silent abort shows
 // nothing).
 //
+// While the grid is hidden (its panel or window not shown), rows that come and go are not
+// followed line by line: the grid notes that its lines lag behind the rows, follows
+// neither the rows nor the dataset's cursor from then on, and when it is shown lays its
+// lines out anew, once, on the dataset's current row. A rebuild that deletes every row of
+// a day behind a hidden panel thus costs the grid nothing per row. A hidden grid with an
+// editor open (text the field refused) follows line by line as before, so that the
+// editor keeps its cell.
+//
 // Column lines continue below the last row, down to the bottom of the grid. The grid owns
 // one component from its creation on, its row-detail area RowDetailData, which plays no
 // part. It is a tab stop.
@@ -94,7 +102,11 @@ private:
     bool leaveRow();
     // Whether leaving the row drops it: a new row with nothing written or typed into it.
     bool dropsNewRow() const;
-    // Makes the current cell that of the dataset's current row, keeping the column.
+    // Whether the grid lets its lines lag behind the rows instead of following a change:
+    // it is hidden with no editor open, or lags already. Marks it so.
+    bool fallsBehind();
+    // Makes the current cell that of the dataset's current row, keeping the column;
+    // nothing while the lines lag behind.
     void followDataSet();
     void dataSetChanged();
     // Rows came into or left the dataset's rows shown (positions from 1).
@@ -120,6 +132,7 @@ private:
     CellDelegate* delegate_ = nullptr;
     std::unique_ptr<TRowDetailPanelControlEh> rowDetailData_;
     bool following_ = false;  // the current cell is being set to follow the dataset
+    bool behind_ = false;     // hidden, the lines lag behind the rows until it is shown
     int column_ = 0;          // column of the current cell, kept while no line is shown
     bool geometriesPending_ = false;  // the layout of headers and scroll bars waits for the show
 };

@@ -88,10 +88,10 @@ void TDBNavigator::SetDataSource(TDataSource* source)
     source_ = source;
     if (source_) {
         connect(source_, &TDataSource::StateChanged, this, &TDBNavigator::updateButtons);
-        connect(source_, &TDataSource::Scrolled, this, &TDBNavigator::updateButtons);
+        connect(source_, &TDataSource::Scrolled, this, &TDBNavigator::rowsMoved);
         connect(source_, &TDataSource::DataSetChanged, this, &TDBNavigator::updateButtons);
-        connect(source_, &TDataSource::RowsInserted, this, &TDBNavigator::updateButtons);
-        connect(source_, &TDataSource::RowsRemoved, this, &TDBNavigator::updateButtons);
+        connect(source_, &TDataSource::RowsInserted, this, &TDBNavigator::rowsMoved);
+        connect(source_, &TDataSource::RowsRemoved, this, &TDBNavigator::rowsMoved);
         connect(source_, &TDataSource::RecordChanged, this, &TDBNavigator::updateButtons);
     }
     updateButtons();
@@ -113,6 +113,16 @@ void TDBNavigator::showEvent(QShowEvent* event)
             buttons_[static_cast<size_t>(i)]->SetGlyph(glyph(static_cast<TNavigateBtn>(i)));
     }
     QWidget::showEvent(event);
+    if (behind_)
+        updateButtons();
+}
+
+void TDBNavigator::rowsMoved()
+{
+    if (isVisible())
+        updateButtons();
+    else
+        behind_ = true;
 }
 
 void TDBNavigator::resizeEvent(QResizeEvent* event)
@@ -144,6 +154,7 @@ void TDBNavigator::arrangeButtons()
 
 void TDBNavigator::updateButtons()
 {
+    behind_ = false;
     const TDataSet* set = source_ ? source_->DataSet() : nullptr;
     const bool active = set && set->Active();
     const bool canModify = active && set->CanModify();

@@ -27,7 +27,9 @@ class TSpeedButton;
 // (and no further rows are to be fetched); insert while the dataset can be modified;
 // delete while it can be modified and shows a row; edit while it can be modified and no
 // row is being changed; post and cancel while it can be modified and a row is being
-// edited or inserted.
+// edited or inserted. While the navigator is hidden, rows that come and go and moves of
+// the cursor leave the buttons as they are until it is shown again (or the dataset's state
+// or rows as a whole change): a rebuild behind a hidden panel costs it nothing per row.
 class TDBNavigator : public QWidget, public TWinControl {
     Q_OBJECT
 public:
@@ -51,9 +53,13 @@ protected:
 private:
     void arrangeButtons();
     void updateButtons();
+    // Rows came or went, or the cursor moved: the buttons follow at once when shown, else
+    // once the navigator is shown.
+    void rowsMoved();
 
     QPointer<TDataSource> source_;
     std::array<TSpeedButton*, NavigateBtnCount> buttons_{};
     TButtonSet visible_ = (1u << NavigateBtnCount) - 1;
     bool glyphsDrawn_ = false;
+    bool behind_ = false;  // hidden, the buttons lag behind the rows until it is shown
 };
